@@ -1,0 +1,57 @@
+#!/bin/sh
+# The program's resources as the systems read them: the Windows resource script
+# compiles, with its 15 icon images, manifest and version record; the Linux desktop
+# entry and AppStream metadata validate; cmake --install puts everything in place.
+# Usage: check_resources.sh source-dir build-dir
+set -eu
+top=$(cd "$1" && pwd) build=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passes=0 failures=0
+check() { # description, then a command that must succeed
+    what=$1; shift
+    if "$@" >"$work/out" 2>&1; then
+        echo "ok   $what"; passes=$((passes + 1))
+    else
+        echo "FAIL $what"; cat "$work/out"; failures=$((failures + 1))
+    fi
+}
+
+icon=$top/resources/windows/hexloom.ico
+expected="16x16@4 32x32@4 48x48@4 16x16@8 32x32@8 48x48@8 16x16@32 32x32@32 48x48@32 64x64@32 72x72@32 80x80@32 96x96@32 128x128@32 256x256@32"
+images=$(icotool -l "$icon" | sed -E 's/.*--width=([0-9]+) --height=([0-9]+) --bit-depth=([0-9]+).*/\1x\2@\3/' | tr '\n' ' ' | sed 's/ $//')
+check "icon holds the 15 images" test "$images" = "$expected"
+check "256-pixel image is a PNG" python3 -c "
+import struct, sys
+data = open('$icon', 'rb').read()
+count = struct.unpack_from('<H', data, 4)[0]
+for i in range(count):
+    w, h, _, _, _, bits, size, offset = struct.unpack_from('<BBBBHHII', data, 6 + 16 * i)
+    if w == 0 and h == 0:
+        sys.exit(0 if data[offset:offset + 8] == b'\x89PNG\r\n\x1a\n' else 1)
+sys.exit(1)"
+
+cd "$top/resources/windows"
+check "resource script compiles" x86_64-w64-mingw32-windres --preprocessor=cpp -i hexloom.rc -O res -o "$work/hexloom.res"
+x86_64-w64-mingw32-windres -J res -i "$work/hexloom.res" -O rc >"$work/hexloom.rc" 2>/dev/null || true
+check "icon group MAINICON" grep -q '"MAINICON" 14' "$work/hexloom.rc"
+check "15 icon images compiled" test "$(grep -c 'RT_ICON \*/' "$work/hexloom.rc")" -eq 15
+check "manifest: common controls 6" grep -q 'Microsoft.Windows.Common-Controls.*version=""6.0.0.0""' "$work/hexloom.rc"
+check "manifest: asInvoker" grep -q 'level=""asInvoker"" uiAccess=""false""' "$work/hexloom.rc"
+check "version 1.0.0.12" grep -q 'FILEVERSION 1, 0, 0, 12' "$work/hexloom.rc"
+check "Chinese PRC, code page 936" grep -q 'Translation", 0x804, 936' "$work/hexloom.rc"
+check "file description" grep -q 'FileDescription", L"\\x628a\\x6570\\x636e\\x683c\\x5f0f\\x5316\\x4e3abyte\\x6570\\x7ec4\\x8f93\\x51fa"' "$work/hexloom.rc"
+check "product version" grep -q 'ProductVersion", "1.0.0.0"' "$work/hexloom.rc"
+
+check "desktop entry validates" desktop-file-validate "$top/resources/linux/org.hexloom.Hexloom.desktop"
+check "AppStream metadata validates" appstreamcli validate --no-net "$top/resources/linux/org.hexloom.Hexloom.metainfo.xml"
+
+check "cmake --install" cmake --install "$build" --prefix "$work/prefix"
+for file in bin/hexloom bin/hexloom-format share/applications/org.hexloom.Hexloom.desktop \
+            share/metainfo/org.hexloom.Hexloom.metainfo.xml share/icons/hicolor/48x48/apps/org.hexloom.Hexloom.png \
+            share/icons/hicolor/256x256/apps/org.hexloom.Hexloom.png share/icons/hicolor/scalable/apps/org.hexloom.Hexloom.svg; do
+    check "installs $file" test -f "$work/prefix/$file"
+done
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
