@@ -3,11 +3,12 @@
 # outside the clone, from Debian's own qt6-base source: the same 6.4.2 as the host
 # tools (moc, rcc, uic) that the cross build borrows from qt6-base-dev-tools.
 # Usage: tools/build-qt-mingw.sh   (HEXLOOM_QT_MINGW names the cache folder)
-# It takes about an hour on two cores, so it runs at the lowest priority.
+# It takes about a quarter of an hour on two cores, so it runs at the lowest priority.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-prefix=${HEXLOOM_QT_MINGW:-/var/cache/hexloom/qt6-mingw}
-work=${HEXLOOM_QT_MINGW_WORK:-/var/cache/hexloom/qt6-mingw-build}
+. "$top/tools/qt_mingw_cache.sh"
+prefix=$qt_mingw
+work=$prefix-build
 version=6.4.2+dfsg-10
 jobs=${HEXLOOM_QT_JOBS:-2}
 

@@ -7,7 +7,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build-windows
-qt=${HEXLOOM_QT_MINGW:-/var/cache/hexloom/qt6-mingw}
+. "$top/tools/qt_mingw_cache.sh"
 triplet=x86_64-w64-mingw32
 
 "$top/tools/install-deps.sh" build
@@ -23,7 +23,11 @@ if [ -n "$missing" ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 fi
 
-HEXLOOM_QT_MINGW=$qt "$top/tools/build-qt-mingw.sh"
+"$top/tools/build-qt-mingw.sh"
+# Qt's Chinese texts are Debian's build of the same release; beside Qt's own files,
+# the cross-built tests find them where Qt looks.
+mkdir -p "$qt_mingw/translations"
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$qt_mingw/translations/"
 
 toolchain=$top/cmake/mingw-w64-x86_64.cmake
 gtest=$build/googletest-install
@@ -38,7 +42,7 @@ fi
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DCMAKE_FIND_ROOT_PATH="$qt;$gtest" \
+      -DCMAKE_FIND_ROOT_PATH="$qt_mingw;$gtest" \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
       -DBUILD_TESTING=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
       -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
@@ -58,10 +62,10 @@ rm -rf "$stage" "$build/hexloom-windows-x64.zip"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
 # Qt puts the programs at the top of the build folder.
 cp "$build/hexloom.exe" "$build/hexloom-format.exe" "$stage/"
-cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$stage/"
-cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
-cp "$qt/plugins/styles/"*.dll "$stage/styles/"
-cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
+cp "$qt_mingw/bin/Qt6Core.dll" "$qt_mingw/bin/Qt6Gui.dll" "$qt_mingw/bin/Qt6Widgets.dll" "$stage/"
+cp "$qt_mingw/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt_mingw/plugins/styles/"*.dll "$stage/styles/"
+cp "$qt_mingw/translations/qtbase_zh_CN.qm" "$stage/translations/"
 runtime=$($triplet-g++-posix -print-file-name=libstdc++-6.dll)
 cp "$runtime" "$(dirname "$runtime")/libgcc_s_seh-1.dll" \
    "/usr/$triplet/lib/libwinpthread-1.dll" "$stage/"

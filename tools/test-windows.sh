@@ -7,7 +7,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build-windows
-qt=${HEXLOOM_QT_MINGW:-/var/cache/hexloom/qt6-mingw}
+. "$top/tools/qt_mingw_cache.sh"
 out=$top/docs/screenshot-windows.png
 . "$top/tools/start_xvfb.sh"
 
@@ -47,7 +47,7 @@ mkdir -p "$WINEPREFIX"
 "$wine" wineboot --init >/dev/null 2>&1
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 runtime=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
-WINEPATH="$(windows_path "$qt/bin");$(windows_path "$(dirname "$runtime")");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+WINEPATH="$(windows_path "$qt_mingw/bin");$(windows_path "$(dirname "$runtime")");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
 
 # The scripted checks run on Linux already; here only the programs built as .exe.
@@ -55,7 +55,7 @@ excluded="readme_example|check_resources|fuzz|$(tr ' ' '|' <"$build/posix-only-t
 ctest --test-dir "$build" -E "$excluded" --output-on-failure --timeout 600 ||
     failures=$((failures + 1))
 
-format=$build/src/cli/hexloom-format.exe
+format=$build/hexloom-format.exe
 # Binary standard streams: the array's CR LF and the input's CR pass unchanged.
 printf 'const byte code[] = {\r\n\t0x0A, 0xB0, \r\n\t0xC1\r\n};\r\n' >"$work/expected"
 printf '0a b0\r\nc1' | "$wine" "$format" --bytes-per-line 2 >"$work/array" 2>"$work/err" || true

@@ -2,7 +2,8 @@
 # Builds Hexloom with its tests and runs them all, headless: the unit and widget
 # tests under Qt's offscreen platform, then, in an AddressSanitizer build, the text
 # boxes' random-event test and the real program under Xvfb, started and closed in
-# the middle of a conversion.
+# the middle of a conversion; then the Windows build under wine, and the Debian
+# package.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh" test
@@ -21,14 +22,10 @@ LSAN_OPTIONS=suppressions=$top/tests/lsan.supp UBSAN_OPTIONS=halt_on_error=1:pri
     "$top/build-asan/tests/platform/tst_text_view_monkey"
 "$top/tests/app/exit_test.sh" "$top/build-asan/src/app/hexloom"
 
-# The Windows leg needs Qt built for Windows, a long build that tools/build-windows.sh
-# makes once into a cache. Its window checks under wine have not passed a whole run
-# yet, so it runs only when asked for (HEXLOOM_WINDOWS_LEG=1) and the cache is there.
-qt_mingw=${HEXLOOM_QT_MINGW:-/var/cache/hexloom/qt6-mingw}
-if [ "${HEXLOOM_WINDOWS_LEG:-0}" = 1 ] && [ -f "$qt_mingw/.complete" ]; then
-    "$top/tools/build-windows.sh"
-    "$top/tools/test-windows.sh"
-else
-    echo "Windows leg skipped: set HEXLOOM_WINDOWS_LEG=1, with Qt for Windows in $qt_mingw" \
-         "(tools/build-windows.sh builds it once)"
-fi
+# Windows: cross-built, then tested under wine. The first run builds Qt for Windows
+# into a cache outside the clone (about a quarter of an hour); later runs reuse it.
+"$top/tools/build-windows.sh"
+"$top/tools/test-windows.sh"
+
+# The Debian package: lintian, and an install on a fresh Debian 12.
+"$top/tools/test-deb.sh"

@@ -1,0 +1,75 @@
+#!/bin/sh
+# Checks the Debian package as a user meets it: lintian finds no errors in it, and
+# `apt-get install ./hexloom_…deb` on a fresh Debian 12 (a minimal root made by
+# debootstrap for this run) pulls in what it needs and gives a working hexloom and
+# hexloom-format on the PATH, with a valid menu entry and its icon.
+# Usage: tools/test-deb.sh   (builds the package first with tools/build-deb.sh)
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/build-deb.sh"
+package=$(ls "$top"/build-deb/hexloom_*_amd64.deb)
+
+# Making and entering the fresh root takes root.
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+missing=""
+for tool in lintian debootstrap; do
+    command -v "$tool" >/dev/null || missing="$missing $tool"
+done
+if [ -n "$missing" ]; then
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+fi
+
+failures=0
+check() { # description, then a command that must succeed
+    what=$1; shift
+    if "$@" >"$work/check" 2>&1; then
+        echo "ok   $what"
+    else
+        echo "FAIL $what"; cat "$work/check"; failures=$((failures + 1))
+    fi
+}
+
+work=$(mktemp -d)
+root=$work/root
+unmount_and_remove() {
+    status=$?
+    $sudo umount "$root/proc" 2>/dev/null || true
+    $sudo rm -rf "$work"
+    exit "$status"
+}
+trap unmount_and_remove EXIT
+trap 'exit 1' HUP INT TERM
+
+# Every tag is shown; only errors fail the check.
+check "lintian: no errors in $(basename "$package")" lintian --allow-root --fail-on error "$package"
+lintian --allow-root --no-tag-display-limit "$package" || true
+
+# The same mirror as this machine's, so that the check installs what users get.
+mirror=$(sed -n 's/^URIs: *\([^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
+         head -n 1)
+echo "A fresh Debian 12 root from ${mirror:=http://deb.debian.org/debian}"
+$sudo debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    { cat "$work/debootstrap.log"; exit 1; }
+$sudo mount -t proc proc "$root/proc"
+$sudo cp "$package" "$root/tmp/"
+in_root() { $sudo chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+check "apt-get install ./$(basename "$package") on a fresh Debian 12" \
+    in_root sh -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/$(basename "$package")"
+check "hexloom and hexloom-format on the PATH" in_root sh -c 'command -v hexloom && command -v hexloom-format'
+check "hexloom-format converts" \
+    in_root sh -c "printf '48 65 6c 6C 6f' | hexloom-format | grep -q -F '0x48, 0x65, 0x6C, 0x6C, 0x6F'"
+# The window program starts, builds its window from the skin and the mascot frames,
+# and keeps running until it is ended.
+check "hexloom starts" in_root sh -c \
+    'QT_QPA_PLATFORM=offscreen timeout 5 hexloom; test $? -eq 124'
+check "the menu entry and its icon" in_root sh -c \
+    'test -f /usr/share/applications/org.hexloom.Hexloom.desktop &&
+     test -f /usr/share/icons/hicolor/48x48/apps/org.hexloom.Hexloom.png &&
+     test -f /usr/share/icons/hicolor/scalable/apps/org.hexloom.Hexloom.svg'
+check "the menu entry is valid" desktop-file-validate "$root/usr/share/applications/org.hexloom.Hexloom.desktop"
+ls -l "$package"
+in_root dpkg-query -W -f='installed: ${Package} ${Version}, ${Installed-Size} KiB\n' hexloom
+[ "$failures" -eq 0 ] || { echo "$failures package checks failed"; exit 1; }
+echo "Package checks passed"
