@@ -34,6 +34,14 @@ execute_process(COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/changelog COMMAND_ERROR_
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/copyright DESTINATION ${doc_dir})
 
+# The manual pages, compressed as Debian wants them.
+foreach(program hexloom hexloom-format)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/linux/man/${program}.1.in
+                 ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
+  execute_process(COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/man/${program}.1 COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hexloom)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -2,7 +2,7 @@
 # Checks the Debian package as a user meets it: lintian finds no errors in it, and
 # `apt-get install ./hexloom_…deb` on a fresh Debian 12 (a minimal root made by
 # debootstrap for this run) pulls in what it needs and gives a working hexloom and
-# hexloom-format on the PATH, with a valid menu entry and its icon.
+# hexloom-format on the PATH, with a valid menu entry, its icon and manual pages.
 # Usage: tools/test-deb.sh   (builds the package first with tools/build-deb.sh)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,7 +44,7 @@ trap 'exit 1' HUP INT TERM
 
 # Every tag is shown; only errors fail the check.
 check "lintian: no errors in $(basename "$package")" lintian --allow-root --fail-on error "$package"
-lintian --allow-root --no-tag-display-limit "$package" || true
+lintian --allow-root --tag-display-limit 0 "$package" || true
 
 # The same mirror as this machine's, so that the check installs what users get.
 mirror=$(sed -n 's/^URIs: *\([^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
@@ -68,6 +68,8 @@ check "the menu entry and its icon" in_root sh -c \
     'test -f /usr/share/applications/org.hexloom.Hexloom.desktop &&
      test -f /usr/share/icons/hicolor/48x48/apps/org.hexloom.Hexloom.png &&
      test -f /usr/share/icons/hicolor/scalable/apps/org.hexloom.Hexloom.svg'
+check "the manual pages" in_root sh -c \
+    'test -f /usr/share/man/man1/hexloom.1.gz && test -f /usr/share/man/man1/hexloom-format.1.gz'
 check "the menu entry is valid" desktop-file-validate "$root/usr/share/applications/org.hexloom.Hexloom.desktop"
 ls -l "$package"
 in_root dpkg-query -W -f='installed: ${Package} ${Version}, ${Installed-Size} KiB\n' hexloom
