@@ -40,12 +40,12 @@ serve_clipboard() {
 }
 
 # Ends, when the caller's script exits, only what it started ($app or $pid, the
-# $clipboard xclip, the $xvfb server) and removes $work, keeping the status the
-# script ended with.
+# $clipboard xclip, another $server of its own, the $xvfb server) and removes $work,
+# keeping the status the script ended with.
 end_started() {
     status=$?
     set +e
-    for started in "${app:-}" "${pid:-}" "${clipboard:-}" "${xvfb:-}"; do
+    for started in "${app:-}" "${pid:-}" "${clipboard:-}" "${server:-}" "${xvfb:-}"; do
         [ -n "$started" ] && kill "$started" 2>/dev/null
     done
     wait 2>/dev/null

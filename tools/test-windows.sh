@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the Windows build under wine, on an Xvfb of its own: the cross-built unit
 # tests, hexloom-format.exe on real input, then hexloom.exe from the unpacked zip:
-# its 591 × 432 window opens, a pasted dump converts, Alt+F4 closes it with exit
-# status 0. Leaves docs/screenshot-windows.png.
+# its 591 × 432 window opens and fades in to its translucency, Alt+Space opens the
+# skin's system menu, a pasted dump converts, Alt+F4 closes it with exit status 0.
+# Leaves docs/screenshot-windows.png.
 # Usage: tools/test-windows.sh   (after tools/build-windows.sh)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,9 +24,10 @@ if [ -n "$missing" ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 fi
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 work=$(mktemp -d)
-xvfb="" app="" clipboard=""
+xvfb="" app="" clipboard="" server=""
 end_started_on_exit
 
 failures=0
@@ -44,6 +46,11 @@ start_xvfb
 export WINEPREFIX=${HEXLOOM_WINEPREFIX:-$HOME/.cache/hexloom/wine} WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
+# One wine server for the whole run: otherwise each program starts one that stops
+# a few seconds after it, and a program started in between fails ("recvmsg:
+# Connection reset by peer").
+"$wineserver" --foreground --persistent &
+server=$!
 "$wine" wineboot --init >/dev/null 2>&1
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 runtime=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
@@ -87,6 +94,29 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 client_x=4 client_y=30
 check "hexloom.exe: the form is 591 × 432 (window ${WIDTH} × ${HEIGHT})" \
     test "$((WIDTH - 2 * client_x))x$((HEIGHT - client_y - client_x))" = 591x432
+
+# Translucency: wine hands the layered window's alpha to the X server as the property
+# a compositor reads (there is none here to show it), once the fade-in has ended.
+opacity=""
+for _ in $(seq 30); do
+    opacity=$(xprop -id "$window" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p')
+    [ "$opacity" = $((234 * 0x01010101)) ] && break
+    sleep 0.1
+done
+check "hexloom.exe: the window fades in to 234 of 255 (opacity $opacity)" \
+    test "$opacity" = $((234 * 0x01010101))
+
+# Alt+Space in the input box opens the skin's own system menu, a window of its own,
+# not Windows' menu.
+shown() { xdotool search --onlyvisible --classname '^hexloom\.exe$' 2>/dev/null | wc -l; }
+before=$(shown)
+xdotool mousemove --window "$window" $((client_x + 330)) $((client_y + 120)) click 1
+sleep 0.3
+xdotool key --window "$window" alt+space
+sleep 1
+check "hexloom.exe: Alt+Space opens the skin's system menu" test "$(shown)" -gt "$before"
+xdotool key --window "$window" Escape
+sleep 0.5
 
 printf '4D 5A 90 00 03 00 00 00 04 00 00 00 FF FF 00 00\nB8 00 00 00 00 00 00 00 40 00 00 00 00 00 00 00\n00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n0E 1F BA 0E 00 B4 09 CD 21 B8 01 4C CD 21 54 68\n69 73 20 70 72 6F 67 72 61 6D 20 63 61 6E 6E 6F\n74 20 62 65 20 72 75 6E 20 69 6E 20 44 4F 53 20\n' >"$work/sample.txt"
 serve_clipboard "$work/sample.txt"

@@ -2,10 +2,15 @@
 // before that control sees it, and left alone in every other window.
 #include "skin/WindowShortcut.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace {
 
@@ -77,6 +82,31 @@ private slots:
         QCOMPARE(activations.count(), 1);
         QCOMPARE(box->text(), QString());
     }
+
+#ifdef Q_OS_WIN
+    // Windows' Qt never hands Alt+Space on as a key event: the shortcut takes it from
+    // the message queue, in its own window only, and once while it is held.
+    void takesAltSpaceFromWindowsMessages() {
+        QWidget window;
+        QWidget otherWindow;
+        const platform::WindowShortcut shortcut(&window, {Qt::ALT | Qt::Key_Space});
+        QSignalSpy activations(&shortcut, &platform::WindowShortcut::activated);
+        const auto pressAltSpace = [](QWidget &in, LPARAM repeat) {
+            MSG msg = {};
+            msg.hwnd = HWND(in.winId());
+            msg.message = WM_SYSKEYDOWN;
+            msg.wParam = VK_SPACE;
+            msg.lParam = LPARAM(1) << 29 | repeat; // bit 29: Alt is down
+            qintptr result = 0;
+            return QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG",
+                                                                           &msg, &result);
+        };
+        QVERIFY(pressAltSpace(window, 0));
+        QVERIFY(pressAltSpace(window, LPARAM(1) << 30));
+        QVERIFY(!pressAltSpace(otherWindow, 0));
+        QCOMPARE(activations.count(), 1);
+    }
+#endif
 };
 
 QTEST_MAIN(tst_WindowShortcut)

@@ -4,6 +4,10 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace platform {
 
 WindowShortcut::WindowShortcut(QWidget *inWindow, QList<QKeyCombination> keys)
@@ -11,6 +15,10 @@ WindowShortcut::WindowShortcut(QWidget *inWindow, QList<QKeyCombination> keys)
     , inWindow_(inWindow)
     , keys_(std::move(keys)) {
     qApp->installEventFilter(this);
+#ifdef Q_OS_WIN
+    if (keys_.contains(Qt::ALT | Qt::Key_Space))
+        qApp->installNativeEventFilter(this);
+#endif
 }
 
 bool WindowShortcut::eventFilter(QObject *watched, QEvent *event) {
@@ -27,6 +35,25 @@ bool WindowShortcut::eventFilter(QObject *watched, QEvent *event) {
     if (!key->isAutoRepeat())
         Q_EMIT activated();
     return true;
+}
+
+bool WindowShortcut::nativeEventFilter(const QByteArray &, [[maybe_unused]] void *message,
+                                       qintptr *) {
+#ifdef Q_OS_WIN
+    const auto *msg = static_cast<const MSG *>(message);
+    if (msg->message != WM_SYSKEYDOWN || msg->wParam != VK_SPACE ||
+        GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0)
+        return false;
+    const auto window = HWND(inWindow_->window()->internalWinId());
+    if (!window || (msg->hwnd != window && GetAncestor(msg->hwnd, GA_ROOT) != window))
+        return false;
+    // Bit 30 of lParam: the key was already down, a repeat.
+    if (!(msg->lParam & (1 << 30)))
+        Q_EMIT activated();
+    return true;
+#else
+    return false;
+#endif
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // active one, which it is not where no window manager activates it.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QKeyCombination>
 #include <QList>
 #include <QObject>
@@ -12,7 +13,7 @@ class QWidget;
 
 namespace platform {
 
-class WindowShortcut : public QObject {
+class WindowShortcut : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -25,6 +26,9 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Windows' Qt opens the native system menu on Alt+Space itself and never hands the
+    // key on: the window's Alt+Space is taken from the message queue before Qt sees it.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     QWidget *inWindow_;
