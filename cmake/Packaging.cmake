@@ -1,21 +1,25 @@
 # The Debian package, made by CPack from the install rules. Its version is the
-# project's, which the Windows version record and the AppStream release repeat:
-# configuring stops if they drift apart.
+# project's, which the Windows programs' version records and manifests and the
+# AppStream release repeat: configuring stops if they drift apart.
 include(GNUInstallDirs)
 
-file(READ ${PROJECT_SOURCE_DIR}/resources/windows/hexloom.rc version_record)
+# Stops configuring unless resources/FILE holds each of the texts given.
+function(hexloom_expect_version file)
+  file(READ ${PROJECT_SOURCE_DIR}/resources/${file} contents)
+  foreach(expected ${ARGN})
+    string(FIND "${contents}" "${expected}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "resources/${file} lacks '${expected}' for version ${PROJECT_VERSION}")
+    endif()
+  endforeach()
+endfunction()
 string(REPLACE "." ", " comma_version "${PROJECT_VERSION}")
-foreach(expected "FILEVERSION ${comma_version}\n" "VALUE \"FileVersion\", \"${PROJECT_VERSION}\"")
-  string(FIND "${version_record}" "${expected}" found)
-  if(found EQUAL -1)
-    message(FATAL_ERROR "resources/windows/hexloom.rc lacks '${expected}' for version ${PROJECT_VERSION}")
-  endif()
+foreach(program hexloom hexloom-format)
+  hexloom_expect_version(windows/${program}.rc "FILEVERSION ${comma_version}\n"
+                         "VALUE \"FileVersion\", \"${PROJECT_VERSION}\"")
+  hexloom_expect_version(windows/${program}.manifest "version=\"${PROJECT_VERSION}\"")
 endforeach()
-file(READ ${PROJECT_SOURCE_DIR}/resources/linux/org.hexloom.Hexloom.metainfo.xml metainfo)
-string(FIND "${metainfo}" "<release version=\"${PROJECT_VERSION}\"" found)
-if(found EQUAL -1)
-  message(FATAL_ERROR "the AppStream metadata has no release ${PROJECT_VERSION}")
-endif()
+hexloom_expect_version(linux/org.hexloom.Hexloom.metainfo.xml "<release version=\"${PROJECT_VERSION}\"")
 
 if(NOT UNIX OR APPLE)
   return()

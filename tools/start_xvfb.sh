@@ -39,13 +39,14 @@ serve_clipboard() {
     return 1
 }
 
-# Ends, when the caller's script exits, only what it started ($app or $pid, the
-# $clipboard xclip, another $server of its own, the $xvfb server) and removes $work,
-# keeping the status the script ended with.
+# Ends, when the caller's script exits, only what it started: first what the command
+# in $end_first ends, then $app or $pid, the $clipboard xclip and the $xvfb server;
+# and removes $work, keeping the status the script ended with.
 end_started() {
     status=$?
     set +e
-    for started in "${app:-}" "${pid:-}" "${clipboard:-}" "${server:-}" "${xvfb:-}"; do
+    [ -n "${end_first:-}" ] && $end_first 2>/dev/null
+    for started in "${app:-}" "${pid:-}" "${clipboard:-}" "${xvfb:-}"; do
         [ -n "$started" ] && kill "$started" 2>/dev/null
     done
     wait 2>/dev/null

@@ -13,7 +13,7 @@ out=$top/docs/screenshot-windows.png
 . "$top/tools/start_xvfb.sh"
 
 missing=""
-for package in wine64 xvfb xauth x11-utils xdotool xclip imagemagick; do
+for package in wine64 xvfb xauth x11-utils xdotool xclip imagemagick icoutils; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
         missing="$missing $package"
 done
@@ -27,7 +27,7 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 work=$(mktemp -d)
-xvfb="" app="" clipboard="" server=""
+xvfb="" app="" clipboard="" end_first=""
 end_started_on_exit
 
 failures=0
@@ -41,16 +41,21 @@ check() { # description, then a command that must succeed
 }
 
 start_xvfb
-# A wine prefix of our own, outside the clone; made on the first run. Wine's
-# browser and .NET runtime are not wanted and would ask to be downloaded.
-export WINEPREFIX=${HEXLOOM_WINEPREFIX:-$HOME/.cache/hexloom/wine} WINEARCH=win64 WINEDEBUG=-all
+# A wine prefix made for this run (in seconds): programs of another wine session on
+# a shared prefix would share its server, and with it the clipboard. Wine's browser
+# and .NET runtime are not wanted and would ask to be downloaded.
+export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
-# One wine server for the whole run: otherwise each program starts one that stops
-# a few seconds after it, and a program started in between fails ("recvmsg:
-# Connection reset by peer").
-"$wineserver" --foreground --persistent &
-server=$!
+# One wine server for the whole run, kept up by a command prompt that waits on a pipe
+# nobody writes to: otherwise each program starts a server that stops a few seconds
+# after it, and a program started in between fails ("recvmsg: Connection reset by
+# peer"). (A server started as persistent instead keeps Qt waiting seconds at every
+# start for a service that does not start.) At the end the server ends them all.
+mkfifo "$work/never"
+exec 9<>"$work/never"
+"$wine" cmd <&9 >/dev/null 2>&1 &
+end_first="$wineserver --kill"
 "$wine" wineboot --init >/dev/null 2>&1
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 runtime=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
@@ -63,6 +68,18 @@ ctest --test-dir "$build" -E "$excluded" --output-on-failure --timeout 600 ||
     failures=$((failures + 1))
 
 format=$build/hexloom-format.exe
+# The programs as linked carry their resources (wrestool counts them by type: 3 icon
+# image, 14 icon group, 16 version record, 24 manifest) and the subsystem they need.
+resources() { wrestool -l "$@" 2>/dev/null | wc -l; }
+subsystem() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^Subsystem.*(\(.*\))$/\1/p'; }
+program=$build/hexloom.exe
+found="$(resources "$program" --type=3) $(resources "$program" --type=14 --name=MAINICON)"
+found="$found $(resources "$program" --type=16) $(resources "$program" --type=24) $(subsystem "$program")"
+check "hexloom.exe: 15 icon images, MAINICON, version record, manifest; a GUI program ($found)" \
+    test "$found" = "15 1 1 1 Windows GUI"
+found="$(resources "$format" --type=16) $(resources "$format" --type=24) $(subsystem "$format")"
+check "hexloom-format.exe: version record, manifest; a console program ($found)" \
+    test "$found" = "1 1 Windows CUI"
 # Binary standard streams: the array's CR LF and the input's CR pass unchanged.
 printf 'const byte code[] = {\r\n\t0x0A, 0xB0, \r\n\t0xC1\r\n};\r\n' >"$work/expected"
 printf '0a b0\r\nc1' | "$wine" "$format" --bytes-per-line 2 >"$work/array" 2>"$work/err" || true
@@ -112,23 +129,24 @@ shown() { xdotool search --onlyvisible --classname '^hexloom\.exe$' 2>/dev/null 
 before=$(shown)
 xdotool mousemove --window "$window" $((client_x + 330)) $((client_y + 120)) click 1
 sleep 0.3
-xdotool key --window "$window" alt+space
+xdotool key alt+space
 sleep 1
 check "hexloom.exe: Alt+Space opens the skin's system menu" test "$(shown)" -gt "$before"
-xdotool key --window "$window" Escape
+xdotool key Escape
 sleep 0.5
+check "hexloom.exe: Escape closes it" test "$(shown)" -eq "$before"
 
 printf '4D 5A 90 00 03 00 00 00 04 00 00 00 FF FF 00 00\nB8 00 00 00 00 00 00 00 40 00 00 00 00 00 00 00\n00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n0E 1F BA 0E 00 B4 09 CD 21 B8 01 4C CD 21 54 68\n69 73 20 70 72 6F 67 72 61 6D 20 63 61 6E 6E 6F\n74 20 62 65 20 72 75 6E 20 69 6E 20 44 4F 53 20\n' >"$work/sample.txt"
 serve_clipboard "$work/sample.txt"
 xdotool mousemove --window "$window" $((client_x + 330)) $((client_y + 120)) click 1
 sleep 0.3
-xdotool key --window "$window" ctrl+v
+xdotool key ctrl+v
 sleep 0.5
 xdotool mousemove --window "$window" $((client_x + 343)) $((client_y + 235)) click 1
 sleep 2
 xdotool mousemove --window "$window" $((client_x + 300)) $((client_y + 320)) click 1
 sleep 0.3
-xdotool key --window "$window" ctrl+a ctrl+c
+xdotool key ctrl+a ctrl+c
 sleep 0.5
 xclip -selection clipboard -o >"$work/pasted" 2>/dev/null || true
 check "hexloom.exe: the pasted dump converts" \

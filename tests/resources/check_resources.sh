@@ -1,7 +1,7 @@
 #!/bin/sh
-# The program's resources as the systems read them: the Windows resource script
-# compiles, with its 15 icon images (the palette ones masked), manifest and version
-# record; the Linux desktop entry and AppStream metadata validate; cmake --install
+# The program's resources as the systems read them: the Windows resource scripts
+# compile, with the window program's 15 icon images (the palette ones masked), and
+# both programs' manifests and version records; the Linux desktop entry and AppStream metadata validate; cmake --install
 # puts everything in place.
 # Usage: check_resources.sh source-dir build-dir
 set -eu
@@ -65,23 +65,33 @@ for side in (16, 32, 48):
 sys.exit(0 if all(c == b'\0\0\0' for c in colour_under_mask) else 'colour under the mask')"
 
 cd "$top/resources/windows"
-check "resource script compiles" x86_64-w64-mingw32-windres --preprocessor=cpp -i hexloom.rc -O res -o "$work/hexloom.res"
-x86_64-w64-mingw32-windres -J res -i "$work/hexloom.res" -O rc >"$work/hexloom.rc" 2>/dev/null || true
+# Compiles resources/windows/NAME.rc and writes it back as a script, to NAME.rc in $work.
+compile_and_decompile() {
+    x86_64-w64-mingw32-windres --preprocessor=cpp -i "$1.rc" -O res -o "$work/$1.res" &&
+        x86_64-w64-mingw32-windres -J res -i "$work/$1.res" -O rc >"$work/$1.rc"
+}
+# Windows looks the strings up under the language and code page of the Translation
+# entry, both in hex: 0x804 and 936 make 080403A8.
+strings_under_translation() {
+    string_block=$(sed -n 's/^ *BLOCK "\([0-9A-Fa-f]\{8\}\)".*/\1/p' "$1")
+    translation=$(sed -n 's/.*VALUE "Translation", \(0x[0-9A-Fa-f]*\), \([0-9]*\).*/\1 \2/p' "$1")
+    # shellcheck disable=SC2086 # the language and the code page, as two arguments
+    test -n "$translation" -a "$string_block" = "$(printf '%04X%04X' $translation)"
+}
+check "resource script compiles" compile_and_decompile hexloom
 check "icon group MAINICON" grep -q '"MAINICON" 14' "$work/hexloom.rc"
 check "15 icon images compiled" test "$(grep -c 'RT_ICON \*/' "$work/hexloom.rc")" -eq 15
 check "manifest: common controls 6" grep -q 'Microsoft.Windows.Common-Controls.*version=""6.0.0.0""' "$work/hexloom.rc"
 check "manifest: asInvoker" grep -q 'level=""asInvoker"" uiAccess=""false""' "$work/hexloom.rc"
 check "version 1.0.0.12" grep -q 'FILEVERSION 1, 0, 0, 12' "$work/hexloom.rc"
 check "Chinese PRC, code page 936" grep -q 'Translation", 0x804, 936' "$work/hexloom.rc"
-# Windows looks the strings up under the language and code page of the Translation
-# entry, both in hex: 0x804 and 936 make 080403A8.
-string_block=$(sed -n 's/^ *BLOCK "\([0-9A-Fa-f]\{8\}\)".*/\1/p' "$work/hexloom.rc")
-translation=$(sed -n 's/.*VALUE "Translation", \(0x[0-9A-Fa-f]*\), \([0-9]*\).*/\1 \2/p' "$work/hexloom.rc")
-# shellcheck disable=SC2086 # the language and the code page, as two arguments
-check "string block $string_block named after the Translation entry" \
-    test -n "$translation" -a "$string_block" = "$(printf '%04X%04X' $translation)"
+check "string block named after the Translation entry" strings_under_translation "$work/hexloom.rc"
 check "file description" grep -q 'FileDescription", L"\\x628a\\x6570\\x636e\\x683c\\x5f0f\\x5316\\x4e3abyte\\x6570\\x7ec4\\x8f93\\x51fa"' "$work/hexloom.rc"
 check "product version" grep -q 'ProductVersion", "1.0.0.0"' "$work/hexloom.rc"
+check "hexloom-format's resource script compiles" compile_and_decompile hexloom-format
+check "hexloom-format's manifest: asInvoker" grep -q 'level=""asInvoker"" uiAccess=""false""' "$work/hexloom-format.rc"
+check "hexloom-format's string block named after its Translation entry" \
+    strings_under_translation "$work/hexloom-format.rc"
 
 check "desktop entry validates" desktop-file-validate "$top/resources/linux/org.hexloom.Hexloom.desktop"
 check "AppStream metadata validates" appstreamcli validate --no-net "$top/resources/linux/org.hexloom.Hexloom.metainfo.xml"
