@@ -9,6 +9,7 @@
 #include "skin/WindowEffects.h"
 
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -131,8 +132,27 @@ private slots:
         auto *skinFrame = qobject_cast<platform::SkinFrame *>(frame);
         QVERIFY(skinFrame->buttonRect(platform::SkinFrame::Button::Close).isValid());
         QVERIFY(skinFrame->buttonRect(platform::SkinFrame::Button::Minimize).isValid());
-        // A double click on the caption bar changes nothing.
         frame->show();
+        // A right button opens the caption's menu when it comes up, not when it goes down,
+        // so a press that is dragged onto 关闭 and released there closes nothing.
+        const QPoint onCaption = skinFrame->captionRect().center();
+        const char *button = "";
+        QString openedOn;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, frame, [&] {
+            if (QWidget *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                openedOn = QString::fromLatin1(button);
+                menu->close();
+            }
+        });
+        poll.start(10);
+        button = "down";
+        QTest::mousePress(frame, Qt::RightButton, {}, onCaption);
+        button = "up";
+        QTest::mouseRelease(frame, Qt::RightButton, {}, onCaption);
+        QCOMPARE(openedOn, QStringLiteral("up"));
+        QVERIFY(frame->isVisible());
+        // A double click on the caption bar changes nothing.
         const QRect before = frame->geometry();
         QTest::mouseDClick(frame, Qt::LeftButton, {}, skinFrame->captionRect().center());
         QCOMPARE(frame->geometry(), before);

@@ -165,14 +165,17 @@ void SkinFrame::mousePressEvent(QMouseEvent *event) {
         return;
     if (event->button() == Qt::LeftButton)
         WindowMover::moveWithPointer(this, SkinSettings::kMagneticDistance);
-    else if (event->button() == Qt::RightButton)
-        openSystemMenu(event->globalPosition().toPoint());
 }
 
 void SkinFrame::mouseReleaseEvent(QMouseEvent *event) {
-    const int released = buttonAt(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    const int released = buttonAt(at);
     if (pressed_ >= 0 && released == pressed_ && event->button() == Qt::LeftButton)
         press(buttons_[released]);
+    // The caption's menu opens when the right button comes up, as Windows' does: opened
+    // on the press, the release would choose whatever item it lands on (关闭 too).
+    else if (event->button() == Qt::RightButton && released < 0 && captionRect().contains(at))
+        openSystemMenu(event->globalPosition().toPoint());
     pressed_ = -1;
 }
 
