@@ -41,8 +41,8 @@ bool WindowShortcut::nativeEventFilter(const QByteArray &, [[maybe_unused]] void
                                        qintptr *) {
 #ifdef Q_OS_WIN
     const auto *msg = static_cast<const MSG *>(message);
-    if (msg->message != WM_SYSKEYDOWN || msg->wParam != VK_SPACE ||
-        GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0)
+    if (msg->message != WM_SYSKEYDOWN || msg->wParam != VK_SPACE || GetKeyState(VK_CONTROL) < 0 ||
+        GetKeyState(VK_SHIFT) < 0)
         return false;
     const auto window = HWND(inWindow_->window()->internalWinId());
     if (!window || (msg->hwnd != window && GetAncestor(msg->hwnd, GA_ROOT) != window))
