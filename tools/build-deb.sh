@@ -1,17 +1,11 @@
 #!/bin/sh
 # Builds the Debian package of Hexloom: build-deb/hexloom_VERSION_amd64.deb, with
-# both programs, the desktop entry, the AppStream metadata and the icons.
+# both programs, their manual pages, the desktop entry, the AppStream metadata and
+# the icons.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh" build
-for tool in dpkg-shlibdeps fakeroot; do
-    command -v "$tool" >/dev/null || missing="${missing:-} $tool"
-done
-if [ -n "${missing:-}" ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends dpkg-dev fakeroot
-fi
+"$top/tools/install-deps.sh" dpkg-dev fakeroot
 
 build=$top/build-deb
 # Only what the package holds: the tests and benchmarks stay out of this build.

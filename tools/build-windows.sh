@@ -11,17 +11,7 @@ build=$top/build-windows
 triplet=x86_64-w64-mingw32
 
 "$top/tools/install-deps.sh" build
-missing=""
-for package in g++-mingw-w64-x86-64-posix googletest qt6-translations-l10n dpkg-dev; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing="$missing $package"
-done
-if [ -n "$missing" ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
-fi
+"$top/tools/install-deps.sh" g++-mingw-w64-x86-64-posix googletest dpkg-dev
 
 "$top/tools/build-qt-mingw.sh"
 # Qt's Chinese texts are Debian's build of the same release; beside Qt's own files,

@@ -9,27 +9,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/build-deb.sh"
 package=$(ls "$top"/build-deb/hexloom_*_amd64.deb)
 
+"$top/tools/install-deps.sh" lintian debootstrap desktop-file-utils
 # Making and entering the fresh root takes root.
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-missing=""
-for tool in lintian debootstrap; do
-    command -v "$tool" >/dev/null || missing="$missing $tool"
-done
-if [ -n "$missing" ]; then
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
-fi
 
-failures=0
-check() { # description, then a command that must succeed
-    what=$1; shift
-    if "$@" >"$work/check" 2>&1; then
-        echo "ok   $what"
-    else
-        echo "FAIL $what"; cat "$work/check"; failures=$((failures + 1))
-    fi
-}
+. "$top/tools/check.sh"
 
 work=$(mktemp -d)
 root=$work/root

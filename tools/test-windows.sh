@@ -12,17 +12,7 @@ build=$top/build-windows
 out=$top/docs/screenshot-windows.png
 . "$top/tools/start_xvfb.sh"
 
-missing=""
-for package in wine64 xvfb xauth x11-utils xdotool xclip imagemagick icoutils; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing="$missing $package"
-done
-if [ -n "$missing" ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
-fi
+"$top/tools/install-deps.sh" wine64 xvfb xauth x11-utils xdotool xclip imagemagick icoutils
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
@@ -30,15 +20,7 @@ work=$(mktemp -d)
 xvfb="" app="" clipboard="" end_first=""
 end_started_on_exit
 
-failures=0
-check() { # description, then a command that must succeed
-    what=$1; shift
-    if "$@" >"$work/check" 2>&1; then
-        echo "ok   $what"
-    else
-        echo "FAIL $what"; cat "$work/check"; failures=$((failures + 1))
-    fi
-}
+. "$top/tools/check.sh"
 
 start_xvfb
 # A wine prefix made for this run (in seconds): programs of another wine session on
