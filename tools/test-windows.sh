@@ -34,11 +34,14 @@ mkdir -p "$WINEPREFIX"
 # after it, and a program started in between fails ("recvmsg: Connection reset by
 # peer"). (A server started as persistent instead keeps Qt waiting seconds at every
 # start for a service that does not start.) At the end the server ends them all.
+# The prefix is made first, and every program of its making has ended, or those
+# services are not ready either.
+end_first="$wineserver --kill"
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" --wait
 mkfifo "$work/never"
 exec 9<>"$work/never"
 "$wine" cmd <&9 >/dev/null 2>&1 &
-end_first="$wineserver --kill"
-"$wine" wineboot --init >/dev/null 2>&1
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 runtime=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
 WINEPATH="$(windows_path "$qt_mingw/bin");$(windows_path "$(dirname "$runtime")");$(windows_path /usr/x86_64-w64-mingw32/lib)"
