@@ -32,10 +32,9 @@ mkdir -p "$WINEPREFIX"
 # One wine server for the whole run, kept up by a command prompt that waits on a pipe
 # nobody writes to: otherwise each program starts a server that stops a few seconds
 # after it, and a program started in between fails ("recvmsg: Connection reset by
-# peer"). (A server started as persistent instead keeps Qt waiting seconds at every
-# start for a service that does not start.) At the end the server ends them all.
-# The prefix is made first, and every program of its making has ended, or those
-# services are not ready either.
+# peer"). The prefix is made first and its setup left to end: programs started while
+# it runs, or under a server started as persistent, wait seconds at every start for
+# a service that is not ready. At the end the server ends every program of the run.
 end_first="$wineserver --kill"
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" --wait
