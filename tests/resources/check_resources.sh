@@ -1,8 +1,8 @@
 #!/bin/sh
-# The program's resources as the systems read them: the Windows resource scripts
-# compile, with the window program's 15 icon images (the palette ones masked), and
-# both programs' manifests and version records; the Linux desktop entry and AppStream metadata validate; cmake --install
-# puts everything in place.
+# The programs' resources as the systems read them: the Windows resource scripts
+# compile, with the window program's 15 icon images (the palette ones masked) and
+# both programs' manifests and version records; the Linux desktop entry and
+# AppStream metadata validate; cmake --install puts everything in place.
 # Usage: check_resources.sh source-dir build-dir
 set -eu
 top=$(cd "$1" && pwd) build=$(cd "$2" && pwd)
