@@ -5,7 +5,7 @@
 #include "controls/IntegerEdit.h"
 #include "controls/ProgressBar.h"
 #include "controls/SkinButton.h"
-#include "controls/TextView.h"
+#include "controls/text/TextView.h"
 #include "threads/UiHandoff.h"
 
 #include <new>

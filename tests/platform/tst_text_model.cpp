@@ -1,7 +1,7 @@
 // The text view's model without a widget: how a text is wrapped into rows and kept
 // wrapped through edits, and how the document edits, selects and undoes.
-#include "controls/TextDocument.h"
-#include "controls/TextRows.h"
+#include "controls/text/TextDocument.h"
+#include "controls/text/TextRows.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -3,7 +3,7 @@
 // three mouse buttons. After every event the input box's text must be what a plain
 // model gives for the same edit, and a copy must give the model's selection.
 // Nothing may crash; a failure names the run and the event, so that it replays.
-#include "controls/TextView.h"
+#include "controls/text/TextView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -148,7 +148,12 @@ private slots:
                     typed = QChar(key);
                 else if (key >= Qt::Key_A && key <= Qt::Key_Z)
                     typed = shift ? QChar(key) : QChar(key).toLower();
-                if (!readOnly && !alt) {
+                QKeyEvent press(QEvent::KeyPress, key, modifier, typed);
+                // Undo and redo, by whichever keys the platform gives them.
+                if (!readOnly &&
+                    (press.matches(QKeySequence::Undo) || press.matches(QKeySequence::Redo))) {
+                    expected.reset();
+                } else if (!readOnly && !alt) {
                     const bool selection = from != to;
                     if (key == Qt::Key_Backspace && !control)
                         edit(selection ? from : model.before(cursor), selection ? to : cursor, {});
@@ -162,14 +167,11 @@ private slots:
                     else if ((key == Qt::Key_X && control && !shift) ||
                              (key == Qt::Key_Delete && shift && !control))
                         edit(from, to, {});
-                    else if ((key == Qt::Key_Z || key == Qt::Key_Y) && control)
-                        expected.reset();
                     else if (!control && !typed.isEmpty())
                         edit(from, to, toU16(typed));
                     else if (control && (key == Qt::Key_Backspace || key == Qt::Key_Delete))
                         expected.reset();
                 }
-                QKeyEvent press(QEvent::KeyPress, key, modifier, typed);
                 QApplication::sendEvent(&box, &press);
                 QKeyEvent release(QEvent::KeyRelease, key, modifier, typed);
                 QApplication::sendEvent(&box, &release);

@@ -1,4 +1,6 @@
-#include "controls/TextDocument.h"
+#include "controls/text/TextDocument.h"
+
+#include "controls/text/ClipboardText.h"
 
 #include <QChar>
 
@@ -15,15 +17,20 @@ void TextDocument::setText(QString text) {
             throw;
         }
     }
-    anchor_ = cursor_ = 0;
+    caret_ = TextCaret();
+    ++revision_;
     done_.clear();
     undone_.clear();
     typingOpen_ = false;
 }
 
 QString TextDocument::selectedText() const {
-    return text_.mid(selectionStart(), selectionEnd() - selectionStart())
-        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString selected;
+    selected.reserve(selectionEnd() - selectionStart());
+    forEachLineFeedSegment(
+        QStringView(text_).sliced(selectionStart(), selectionEnd() - selectionStart()),
+        [&](QStringView segment) { selected += segment; });
+    return selected;
 }
 
 qsizetype TextDocument::snapped(qsizetype position) const {
@@ -38,22 +45,24 @@ qsizetype TextDocument::snapped(qsizetype position) const {
     return position;
 }
 
-void TextDocument::moveCursor(qsizetype position, bool extend) {
-    cursor_ = snapped(position);
-    if (!extend)
-        anchor_ = cursor_;
+void TextDocument::moveCursor(qsizetype position, bool extend, bool atRowEnd) {
+    caret_.moveTo(snapped(position), extend, atRowEnd);
+    typingOpen_ = false;
+}
+
+void TextDocument::moveCursorKeepingX(qsizetype position, bool atRowEnd, bool extend, qreal x) {
+    caret_.moveKeepingX(snapped(position), atRowEnd, extend, x);
     typingOpen_ = false;
 }
 
 void TextDocument::select(qsizetype anchor, qsizetype cursor) {
-    anchor_ = snapped(anchor);
-    cursor_ = snapped(cursor);
+    caret_.select(snapped(anchor), snapped(cursor));
     typingOpen_ = false;
 }
 
 void TextDocument::insert(const QString &text, Edit kind) {
     const qsizetype start = selectionStart();
-    apply({start, text_.mid(start, selectionEnd() - start), text, anchor_, cursor_}, kind);
+    apply({start, text_.mid(start, selectionEnd() - start), text, caret_}, kind);
 }
 
 void TextDocument::removeSelection() {
@@ -62,7 +71,7 @@ void TextDocument::removeSelection() {
 
 void TextDocument::removeTo(qsizetype position) {
     if (!hasSelection())
-        anchor_ = snapped(position);
+        caret_.select(snapped(position), caret_.position());
     removeSelection();
 }
 
@@ -77,7 +86,7 @@ void TextDocument::apply(Step step, Edit kind) {
     if (!merges)
         done_.reserve(done_.size() + 1);
     replace(step.position, step.removed, step.inserted);
-    anchor_ = cursor_ = step.position + step.inserted.size();
+    caret_.moveTo(step.position + step.inserted.size());
     if (merges)
         done_.back().inserted = std::move(merged);
     else
@@ -98,14 +107,15 @@ void TextDocument::replace(qsizetype position, const QString &removed, const QSt
     else if (!text_.isDetached())
         text_.reserve(capacity);
     text_.replace(position, removed.size(), inserted);
-    if (!observer_)
-        return;
-    try {
-        observer_(position, removed.size(), inserted.size());
-    } catch (...) {
-        text_.replace(position, inserted.size(), removed);
-        throw;
+    if (observer_) {
+        try {
+            observer_(position, removed.size(), inserted.size());
+        } catch (...) {
+            text_.replace(position, inserted.size(), removed);
+            throw;
+        }
     }
+    ++revision_;
 }
 
 void TextDocument::undo() {
@@ -114,8 +124,7 @@ void TextDocument::undo() {
     undone_.reserve(undone_.size() + 1);
     Step &step = done_.back();
     replace(step.position, step.inserted, step.removed);
-    anchor_ = step.anchorBefore;
-    cursor_ = step.cursorBefore;
+    caret_.select(step.caretBefore.anchor(), step.caretBefore.position());
     undone_.push_back(std::move(step));
     done_.pop_back();
     typingOpen_ = false;
@@ -127,7 +136,7 @@ void TextDocument::redo() {
     done_.reserve(done_.size() + 1);
     Step &step = undone_.back();
     replace(step.position, step.removed, step.inserted);
-    anchor_ = cursor_ = step.position + step.inserted.size();
+    caret_.moveTo(step.position + step.inserted.size());
     done_.push_back(std::move(step));
     undone_.pop_back();
     typingOpen_ = false;

@@ -10,7 +10,7 @@
 // line without blanks is rewrapped to its end, a linear scan.
 #pragma once
 
-#include "controls/CharacterWidths.h"
+#include "controls/text/CharacterWidths.h"
 
 #include <QStringView>
 

@@ -1,4 +1,4 @@
-#include "controls/CharacterWidths.h"
+#include "controls/text/CharacterWidths.h"
 
 #include <QFontMetricsF>
 

@@ -10,11 +10,14 @@
 
 #include "controls/FontDescription.h"
 #include "controls/ScrollBarLink.h"
-#include "controls/TextDocument.h"
-#include "controls/TextRows.h"
+#include "controls/text/CaretMoves.h"
+#include "controls/text/ClipboardText.h"
+#include "controls/text/TextDocument.h"
+#include "controls/text/TextRows.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QClipboard>
 
 #include <memory>
 
@@ -72,11 +75,13 @@ public:
 
 public Q_SLOTS:
     void selectAll();
-    void copy() const;
+    void copy();
     void cut();
     void paste();
     void undo();
     void redo();
+    // Removes the selection or, without one, the character after the caret.
+    void deleteForward();
 
 Q_SIGNALS:
     void textChanged();
@@ -99,40 +104,50 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    struct Place {
-        qsizetype position;
-        // A position where a row wraps is also the end of the row before it; the
-        // caret shows there after End or a click behind the row.
-        bool atRowEnd;
-    };
+    struct Command;
+    static const Command kCommands[];
 
     [[nodiscard]] std::unique_ptr<QTextLayout> layOutRow(qsizetype row) const;
     [[nodiscard]] int rowHeight() const;
     [[nodiscard]] qreal textWidth() const;
-    [[nodiscard]] qsizetype caretRow() const;
+    // The caret's moves over this box's rows, measured by its layouts.
+    [[nodiscard]] CaretMoves caretMoves();
+    [[nodiscard]] qsizetype caretRow() const { return caretRowOf(document_, rows_); }
+    // Where `position` is drawn in the layout of `row`: past the preedit's caret
+    // when it is the caret's.
+    [[nodiscard]] int shownColumn(qsizetype row, qsizetype position) const;
     [[nodiscard]] QRect caretRect() const;
-    [[nodiscard]] qreal caretX() const;
-    [[nodiscard]] Place placeAt(QPoint point) const;
-    [[nodiscard]] Place placeOnRow(qsizetype row, qreal x) const;
-    bool navigate(const QKeyEvent *event);
-    bool editByKey(const QKeyEvent *event);
-    void moveCaret(Place place, bool extend, bool keepColumn = false);
+    [[nodiscard]] qsizetype rowAt(QPoint point) const;
+    void moveCaret(CaretMove move, bool extend);
+    void placeCaret(QPoint point, bool extend);
     // Runs an edit of the text; when memory runs out, says so and keeps the text.
     template <class Edit> void edit(Edit &&change);
-    void rewrap();
+    void insertFrom(QClipboard::Mode mode);
+    void deleteBackward();
+    void deleteWordBackward();
+    void deleteWordForward();
+    void insertLineBreak();
+    [[nodiscard]] bool canUndo() const { return document_.canUndo(); }
+    [[nodiscard]] bool canRedo() const { return document_.canRedo(); }
+    [[nodiscard]] bool hasSelection() const { return document_.hasSelection(); }
+    [[nodiscard]] bool canPaste() const;
+    [[nodiscard]] bool hasText() const { return !isEmpty(); }
+    void rewrap(const CharacterWidths &widths);
     void updateScrollRange();
     void ensureCaretVisible();
     void showCaret();
     void dragTo(QPoint point);
-    void offerSelection() const;
+    // Offers the selection to `mode`; false when it is too large to hold.
+    bool offerSelection(QClipboard::Mode mode);
 
     TextDocument document_;
     TextRows rows_;
+    // The last selection offered to another program, while the clipboard holds it:
+    // Ctrl+C after Ctrl+A hands on the same bytes.
+    std::weak_ptr<const ClipboardText> offered_;
     bool readOnly_ = false;
-    bool caretAtRowEnd_ = false;
     bool caretShown_ = true;
     bool selecting_ = false;
-    qreal preferredX_ = -1;
     QString preedit_;
     int preeditCursor_ = 0;
     QPoint dragPoint_;

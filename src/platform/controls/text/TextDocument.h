@@ -1,6 +1,6 @@
 // The text of a text view, kept exactly as it was given, unit for unit, with the
-// caret, the selection and the undo history: everything the view edits, and
-// nothing of how it is shown. Positions never fall inside a CR LF or a surrogate
+// caret and the undo history: everything the view edits, and nothing of how it
+// is shown. Positions never fall inside a CR LF or a surrogate
 // pair.
 //
 // Every edit goes through one replacement that either happens whole or, when
@@ -8,6 +8,8 @@
 // as they were. A change observer (the view's rows) sees each replacement and
 // may throw too, which undoes it.
 #pragma once
+
+#include "controls/text/TextCaret.h"
 
 #include <QString>
 
@@ -29,17 +31,23 @@ public:
 
     [[nodiscard]] const QString &text() const { return text_; }
     [[nodiscard]] qsizetype size() const { return text_.size(); }
+    // Counts the changes of the text, so that what was made of one text can tell
+    // whether it still holds.
+    [[nodiscard]] quint64 revision() const { return revision_; }
     // A new text, caret at its start, history forgotten.
     void setText(QString text);
 
-    [[nodiscard]] qsizetype cursor() const { return cursor_; }
-    [[nodiscard]] qsizetype anchor() const { return anchor_; }
-    [[nodiscard]] qsizetype selectionStart() const { return std::min(anchor_, cursor_); }
-    [[nodiscard]] qsizetype selectionEnd() const { return std::max(anchor_, cursor_); }
-    [[nodiscard]] bool hasSelection() const { return anchor_ != cursor_; }
+    [[nodiscard]] const TextCaret &caret() const { return caret_; }
+    [[nodiscard]] qsizetype cursor() const { return caret_.position(); }
+    [[nodiscard]] qsizetype anchor() const { return caret_.anchor(); }
+    [[nodiscard]] qsizetype selectionStart() const { return caret_.selectionStart(); }
+    [[nodiscard]] qsizetype selectionEnd() const { return caret_.selectionEnd(); }
+    [[nodiscard]] bool hasSelection() const { return caret_.hasSelection(); }
     // The selected text with LF for every CR LF, as the clipboard takes it.
     [[nodiscard]] QString selectedText() const;
-    void moveCursor(qsizetype position, bool extend = false);
+    // The caret's moves, at positions snapped to whole characters.
+    void moveCursor(qsizetype position, bool extend = false, bool atRowEnd = false);
+    void moveCursorKeepingX(qsizetype position, bool atRowEnd, bool extend, qreal x);
     void select(qsizetype anchor, qsizetype cursor);
     void selectAll() { select(0, size()); }
 
@@ -71,16 +79,15 @@ private:
         qsizetype position;
         QString removed;
         QString inserted;
-        qsizetype anchorBefore;
-        qsizetype cursorBefore;
+        TextCaret caretBefore;
     };
     void apply(Step step, Edit kind);
     void replace(qsizetype position, const QString &removed, const QString &inserted);
     [[nodiscard]] bool isWordUnit(qsizetype position) const;
 
     QString text_;
-    qsizetype anchor_ = 0;
-    qsizetype cursor_ = 0;
+    TextCaret caret_;
+    quint64 revision_ = 0;
     std::vector<Step> done_;
     std::vector<Step> undone_;
     bool typingOpen_ = false;

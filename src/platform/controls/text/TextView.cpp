@@ -1,4 +1,4 @@
-#include "controls/TextView.h"
+#include "controls/text/TextView.h"
 
 #include "controls/ErrorBox.h"
 
@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -30,10 +31,52 @@ constexpr int kAutoScrollInterval = 50;
 
 const QString kOutOfMemory =
     QStringLiteral("内存不足，无法容纳这么多数据。输入框中的数据保持不变。");
+const QString kCopyOutOfMemory =
+    QStringLiteral("内存不足，无法复制这么多数据。剪贴板中的数据保持不变。");
+
+// The caret keys, as each platform names them.
+struct CaretKey {
+    QKeySequence::StandardKey key;
+    CaretMove move;
+    bool extend;
+};
+constexpr CaretKey kCaretKeys[] = {
+    {QKeySequence::MoveToPreviousChar, CaretMove::PreviousChar, false},
+    {QKeySequence::SelectPreviousChar, CaretMove::PreviousChar, true},
+    {QKeySequence::MoveToNextChar, CaretMove::NextChar, false},
+    {QKeySequence::SelectNextChar, CaretMove::NextChar, true},
+    {QKeySequence::MoveToPreviousWord, CaretMove::PreviousWord, false},
+    {QKeySequence::SelectPreviousWord, CaretMove::PreviousWord, true},
+    {QKeySequence::MoveToNextWord, CaretMove::NextWord, false},
+    {QKeySequence::SelectNextWord, CaretMove::NextWord, true},
+    {QKeySequence::MoveToPreviousLine, CaretMove::PreviousRow, false},
+    {QKeySequence::SelectPreviousLine, CaretMove::PreviousRow, true},
+    {QKeySequence::MoveToNextLine, CaretMove::NextRow, false},
+    {QKeySequence::SelectNextLine, CaretMove::NextRow, true},
+    {QKeySequence::MoveToPreviousPage, CaretMove::PreviousPage, false},
+    {QKeySequence::SelectPreviousPage, CaretMove::PreviousPage, true},
+    {QKeySequence::MoveToNextPage, CaretMove::NextPage, false},
+    {QKeySequence::SelectNextPage, CaretMove::NextPage, true},
+    {QKeySequence::MoveToStartOfLine, CaretMove::RowStart, false},
+    {QKeySequence::SelectStartOfLine, CaretMove::RowStart, true},
+    {QKeySequence::MoveToEndOfLine, CaretMove::RowEnd, false},
+    {QKeySequence::SelectEndOfLine, CaretMove::RowEnd, true},
+    {QKeySequence::MoveToStartOfDocument, CaretMove::DocumentStart, false},
+    {QKeySequence::SelectStartOfDocument, CaretMove::DocumentStart, true},
+    {QKeySequence::MoveToEndOfDocument, CaretMove::DocumentEnd, false},
+    {QKeySequence::SelectEndOfDocument, CaretMove::DocumentEnd, true},
+};
 
 // Qt's own texts for a text box's menu, in the language of Qt's loaded translation.
 QString menuText(const char *text) {
     return QCoreApplication::translate("QWidgetTextControl", text);
+}
+
+// Backspace with Shift deletes too, as in Qt's own text boxes: Shift is often
+// still down from the character before.
+bool isBackspace(const QKeyEvent *event) {
+    return event->key() == Qt::Key_Backspace &&
+           !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
 }
 
 bool isTyping(const QKeyEvent *event) {
@@ -46,6 +89,32 @@ bool isTyping(const QKeyEvent *event) {
 }
 
 } // namespace
+
+// What the keys and the context menu both do: the menu's entries, in order, and
+// the keys of the same name. An entry without a text is a key's alone.
+struct TextView::Command {
+    QKeySequence::StandardKey key;
+    const char *menuText;
+    void (TextView::*run)();
+    bool (TextView::*enabled)() const;
+    bool edits;
+    bool separatorAfter;
+};
+
+const TextView::Command TextView::kCommands[] = {
+    {QKeySequence::Undo, "&Undo", &TextView::undo, &TextView::canUndo, true, false},
+    {QKeySequence::Redo, "&Redo", &TextView::redo, &TextView::canRedo, true, true},
+    {QKeySequence::Cut, "Cu&t", &TextView::cut, &TextView::hasSelection, true, false},
+    {QKeySequence::Copy, "&Copy", &TextView::copy, &TextView::hasSelection, false, false},
+    {QKeySequence::Paste, "&Paste", &TextView::paste, &TextView::canPaste, true, false},
+    {QKeySequence::Delete, "Delete", &TextView::deleteForward, &TextView::hasSelection, true, true},
+    {QKeySequence::SelectAll, "Select All", &TextView::selectAll, &TextView::hasText, false, false},
+    {QKeySequence::DeleteStartOfWord, nullptr, &TextView::deleteWordBackward, nullptr, true, false},
+    {QKeySequence::DeleteEndOfWord, nullptr, &TextView::deleteWordForward, nullptr, true, false},
+    {QKeySequence::InsertParagraphSeparator, nullptr, &TextView::insertLineBreak, nullptr, true,
+     false},
+    {QKeySequence::InsertLineSeparator, nullptr, &TextView::insertLineBreak, nullptr, true, false},
+};
 
 TextView::TextView(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -61,7 +130,7 @@ TextView::TextView(QWidget *parent)
     document_.setChangeObserver([this](qsizetype position, qsizetype removed, qsizetype inserted) {
         rows_.update(document_.text(), position, removed, inserted);
     });
-    rewrap();
+    rewrap(CharacterWidths::of(font(), kTabStop));
 }
 
 TextView::~TextView() = default;
@@ -73,8 +142,6 @@ void TextView::setReadOnly(bool readOnly) {
 
 void TextView::setText(QString text) {
     document_.setText(std::move(text));
-    caretAtRowEnd_ = false;
-    preferredX_ = -1;
     verticalScrollBar()->setValue(0);
     updateScrollRange();
     viewport()->update();
@@ -82,7 +149,9 @@ void TextView::setText(QString text) {
 }
 
 void TextView::setCursorPosition(qsizetype position) {
-    moveCaret({position, false}, false);
+    document_.moveCursor(position);
+    ensureCaretVisible();
+    showCaret();
 }
 
 template <class Edit> void TextView::edit(Edit &&change) {
@@ -92,8 +161,6 @@ template <class Edit> void TextView::edit(Edit &&change) {
         showErrorBox(kOutOfMemory);
         return;
     }
-    caretAtRowEnd_ = false;
-    preferredX_ = -1;
     updateScrollRange();
     ensureCaretVisible();
     showCaret();
@@ -118,9 +185,9 @@ qsizetype TextView::firstVisibleRow() const {
     return std::min<qsizetype>(verticalScrollBar()->value(), rows_.count() - 1);
 }
 
-void TextView::rewrap() {
+void TextView::rewrap(const CharacterWidths &widths) {
     const qsizetype firstShown = rows_.start(firstVisibleRow());
-    rows_ = TextRows(CharacterWidths::of(font(), kTabStop), textWidth());
+    rows_ = TextRows(widths, textWidth());
     rows_.wrap(text());
     updateScrollRange();
     verticalScrollBar()->setValue(static_cast<int>(rows_.rowOf(firstShown)));
@@ -155,48 +222,45 @@ std::unique_ptr<QTextLayout> TextView::layOutRow(qsizetype row) const {
     return layout;
 }
 
-qsizetype TextView::caretRow() const {
-    const qsizetype cursor = document_.cursor();
-    const qsizetype row = rows_.rowOf(cursor);
-    if (caretAtRowEnd_ && row > 0 && rows_.start(row) == cursor && text()[cursor - 1] != u'\n')
-        return row - 1;
-    return row;
+int TextView::shownColumn(qsizetype row, qsizetype position) const {
+    const auto column = static_cast<int>(std::min(position - rows_.start(row), kLongestShownRow));
+    const bool atPreedit =
+        !preedit_.isEmpty() && position == document_.cursor() && row == caretRow();
+    return column + (atPreedit ? preeditCursor_ : 0);
 }
 
-qreal TextView::caretX() const {
-    const qsizetype row = caretRow();
-    const auto column =
-        static_cast<int>(std::min(document_.cursor() - rows_.start(row), kLongestShownRow));
-    return layOutRow(row)->lineAt(0).cursorToX(column + (preedit_.isEmpty() ? 0 : preeditCursor_));
+CaretMoves TextView::caretMoves() {
+    return CaretMoves(document_, rows_,
+                      {[this](qsizetype row, qsizetype position) {
+                           return layOutRow(row)->lineAt(0).cursorToX(shownColumn(row, position));
+                       },
+                       [this](qsizetype row, qreal x) {
+                           return rows_.start(row) + layOutRow(row)->lineAt(0).xToCursor(x);
+                       }});
 }
 
 QRect TextView::caretRect() const {
-    const int top = kMargin + static_cast<int>(caretRow() - firstVisibleRow()) * rowHeight();
-    return QRect(kMargin + static_cast<int>(caretX()), top, 1, rowHeight());
+    const qsizetype row = caretRow();
+    const int top = kMargin + static_cast<int>(row - firstVisibleRow()) * rowHeight();
+    const qreal x = layOutRow(row)->lineAt(0).cursorToX(shownColumn(row, document_.cursor()));
+    return QRect(kMargin + static_cast<int>(x), top, 1, rowHeight());
 }
 
-TextView::Place TextView::placeOnRow(qsizetype row, qreal x) const {
-    row = std::clamp<qsizetype>(row, 0, rows_.count() - 1);
-    const qsizetype start = rows_.start(row);
-    const qsizetype end = rows_.end(text(), row);
-    const qsizetype position =
-        document_.snapped(std::min(end, start + layOutRow(row)->lineAt(0).xToCursor(x)));
-    const bool wraps = row + 1 < rows_.count() && rows_.start(row + 1) == end;
-    return {position, wraps && position == end};
+qsizetype TextView::rowAt(QPoint point) const {
+    return firstVisibleRow() +
+           static_cast<qsizetype>(std::floor(qreal(point.y() - kMargin) / rowHeight()));
 }
 
-TextView::Place TextView::placeAt(QPoint point) const {
-    const qsizetype row =
-        firstVisibleRow() +
-        static_cast<qsizetype>(std::floor(qreal(point.y() - kMargin) / rowHeight()));
-    return placeOnRow(row, point.x() - kMargin);
+void TextView::placeCaret(QPoint point, bool extend) {
+    caretMoves().placeOnRow(rowAt(point), point.x() - kMargin, extend);
 }
 
-void TextView::moveCaret(Place place, bool extend, bool keepColumn) {
-    if (!keepColumn)
-        preferredX_ = -1;
-    document_.moveCursor(place.position, extend);
-    caretAtRowEnd_ = place.atRowEnd;
+void TextView::moveCaret(CaretMove move, bool extend) {
+    if (move == CaretMove::PreviousPage || move == CaretMove::NextPage) {
+        QScrollBar *bar = verticalScrollBar();
+        bar->setValue(bar->value() + (move == CaretMove::NextPage ? rowsInView() : -rowsInView()));
+    }
+    caretMoves().move(move, extend, rowsInView());
     ensureCaretVisible();
     showCaret();
 }
@@ -255,146 +319,90 @@ void TextView::paintEvent(QPaintEvent *) {
             painter.fillRect(QRectF(kMargin + layout->lineAt(0).naturalTextWidth(), top,
                                     fontMetrics().horizontalAdvance(u' '), height),
                              palette().brush(QPalette::Highlight));
-        if (row == caret) {
-            const auto column =
-                static_cast<int>(std::min(document_.cursor() - start, kLongestShownRow));
-            layout->drawCursor(&painter, origin,
-                               column + (preedit_.isEmpty() ? 0 : preeditCursor_));
-        }
+        if (row == caret)
+            layout->drawCursor(&painter, origin, shownColumn(row, document_.cursor()));
     }
 }
 
 // Keys
 
 void TextView::keyPressEvent(QKeyEvent *event) {
-    if (navigate(event) || (!readOnly_ && editByKey(event)))
-        return;
-    const QKeyCombination key(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
-    if (key == (Qt::CTRL | Qt::Key_A))
-        selectAll();
-    else if (key == (Qt::CTRL | Qt::Key_C) || key == (Qt::CTRL | Qt::Key_Insert))
-        copy();
+    for (const CaretKey &key : kCaretKeys) {
+        if (event->matches(key.key)) {
+            moveCaret(key.move, key.extend);
+            return;
+        }
+    }
+    for (const Command &command : kCommands) {
+        if (event->matches(command.key) && !(command.edits && readOnly_)) {
+            (this->*command.run)();
+            return;
+        }
+    }
+    if (!readOnly_ && isBackspace(event))
+        deleteBackward();
+    else if (!readOnly_ && isTyping(event))
+        edit(
+            [this, typed = event->text()] { document_.insert(typed, TextDocument::Edit::Typing); });
     else
         // Typing into a read-only box and keys it has no use for go on to the
         // window (Alt+F4, say).
         event->ignore();
 }
 
-bool TextView::navigate(const QKeyEvent *event) {
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const qsizetype cursor = document_.cursor();
-    const bool collapse = document_.hasSelection() && !extend && !control;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        moveCaret({collapse  ? document_.selectionStart()
-                   : control ? document_.previousWordStart(cursor)
-                             : document_.previousPosition(cursor),
-                   false},
-                  extend);
-        return true;
-    case Qt::Key_Right:
-        moveCaret({collapse  ? document_.selectionEnd()
-                   : control ? document_.nextWordStart(cursor)
-                             : document_.nextPosition(cursor),
-                   false},
-                  extend);
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        if (control)
-            return false;
-        if (preferredX_ < 0)
-            preferredX_ = caretX();
-        const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
-        const bool down = event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown;
-        const int step = page ? rowsInView() : 1;
-        if (page)
-            verticalScrollBar()->setValue(verticalScrollBar()->value() + (down ? step : -step));
-        moveCaret(placeOnRow(caretRow() + (down ? step : -step), preferredX_), extend, true);
-        return true;
-    }
-    case Qt::Key_Home:
-        moveCaret({control ? 0 : rows_.start(caretRow()), false}, extend);
-        return true;
-    case Qt::Key_End: {
-        if (control) {
-            moveCaret({document_.size(), false}, extend);
-            return true;
-        }
-        const qsizetype row = caretRow();
-        const qsizetype end = rows_.end(text(), row);
-        moveCaret({end, row + 1 < rows_.count() && rows_.start(row + 1) == end}, extend);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-bool TextView::editByKey(const QKeyEvent *event) {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const QKeyCombination key(modifiers, Qt::Key(event->key()));
-    if (key == (Qt::CTRL | Qt::Key_X) || key == (Qt::SHIFT | Qt::Key_Delete))
-        cut();
-    else if (key == (Qt::CTRL | Qt::Key_V) || key == (Qt::SHIFT | Qt::Key_Insert))
-        paste();
-    else if (key == (Qt::CTRL | Qt::Key_Z))
-        undo();
-    else if (key == (Qt::CTRL | Qt::Key_Y) || key == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z))
-        redo();
-    else if (key == QKeyCombination(Qt::Key_Backspace) || key == (Qt::SHIFT | Qt::Key_Backspace))
-        edit([this] { document_.removeTo(document_.previousPosition(document_.cursor())); });
-    else if (key == QKeyCombination(Qt::Key_Delete))
-        edit([this] { document_.removeTo(document_.nextPosition(document_.cursor())); });
-    else if (key == (Qt::CTRL | Qt::Key_Backspace))
-        edit([this] { document_.removeTo(document_.previousWordStart(document_.cursor())); });
-    else if (key == (Qt::CTRL | Qt::Key_Delete))
-        edit([this] { document_.removeTo(document_.nextWordStart(document_.cursor())); });
-    else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-             !(modifiers & ~Qt::ShiftModifier))
-        edit([this] { document_.insert(QStringLiteral("\n")); });
-    else if (isTyping(event))
-        edit(
-            [this, typed = event->text()] { document_.insert(typed, TextDocument::Edit::Typing); });
-    else
-        return false;
-    return true;
-}
-
 // Clipboard and history
 
 void TextView::selectAll() {
     document_.selectAll();
-    caretAtRowEnd_ = false;
-    offerSelection();
+    offerSelection(QClipboard::Selection);
     viewport()->update();
 }
 
-void TextView::copy() const {
-    if (document_.hasSelection())
-        QGuiApplication::clipboard()->setText(document_.selectedText());
+void TextView::copy() {
+    if (document_.hasSelection() && !offerSelection(QClipboard::Clipboard))
+        showErrorBox(kCopyOutOfMemory);
 }
 
 void TextView::cut() {
     if (readOnly_ || !document_.hasSelection())
         return;
     copy();
-    edit([this] { document_.removeSelection(); });
+    deleteForward();
 }
 
 void TextView::paste() {
+    insertFrom(QClipboard::Clipboard);
+}
+
+void TextView::insertFrom(QClipboard::Mode mode) {
     if (readOnly_)
         return;
-    edit([this] {
-        const QString pasted = QGuiApplication::clipboard()->text();
+    edit([this, mode] {
+        const QString pasted = QGuiApplication::clipboard()->text(mode);
         if (!pasted.isEmpty())
             document_.insert(pasted);
     });
+}
+
+void TextView::deleteForward() {
+    if (!readOnly_)
+        edit([this] { document_.removeTo(document_.nextPosition(document_.cursor())); });
+}
+
+void TextView::deleteBackward() {
+    edit([this] { document_.removeTo(document_.previousPosition(document_.cursor())); });
+}
+
+void TextView::deleteWordBackward() {
+    edit([this] { document_.removeTo(document_.previousWordStart(document_.cursor())); });
+}
+
+void TextView::deleteWordForward() {
+    edit([this] { document_.removeTo(document_.nextWordStart(document_.cursor())); });
+}
+
+void TextView::insertLineBreak() {
+    edit([this] { document_.insert(QStringLiteral("\n")); });
 }
 
 void TextView::undo() {
@@ -407,36 +415,43 @@ void TextView::redo() {
         edit([this] { document_.redo(); });
 }
 
-void TextView::offerSelection() const {
+bool TextView::canPaste() const {
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+bool TextView::offerSelection(QClipboard::Mode mode) {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && document_.hasSelection())
-        clipboard->setText(document_.selectedText(), QClipboard::Selection);
+    if (!document_.hasSelection() ||
+        (mode == QClipboard::Selection && !clipboard->supportsSelection()))
+        return true;
+    const qsizetype from = document_.selectionStart();
+    const qsizetype to = document_.selectionEnd();
+    std::shared_ptr<const ClipboardText> text = offered_.lock();
+    try {
+        if (!text || !text->holds(from, to, document_.revision())) {
+            text =
+                std::make_shared<ClipboardText>(document_.text(), from, to, document_.revision());
+            offered_ = text;
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    clipboard->setMimeData(new ClipboardMimeData(std::move(text)), mode);
+    return true;
 }
 
 std::unique_ptr<QMenu> TextView::createStandardContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    const bool selected = document_.hasSelection();
-    const auto add = [&](const char *text, auto slot, QKeySequence::StandardKey key, bool enabled) {
-        QAction *action = menu->addAction(menuText(text), this, slot);
-        action->setShortcut(key);
-        action->setEnabled(enabled);
-    };
-    if (!readOnly_) {
-        add("&Undo", &TextView::undo, QKeySequence::Undo, document_.canUndo());
-        add("&Redo", &TextView::redo, QKeySequence::Redo, document_.canRedo());
-        menu->addSeparator();
-        add("Cu&t", &TextView::cut, QKeySequence::Cut, selected);
+    for (const Command &command : kCommands) {
+        if (!command.menuText || (command.edits && readOnly_))
+            continue;
+        QAction *action = menu->addAction(menuText(command.menuText), this, command.run);
+        action->setShortcut(command.key);
+        action->setEnabled((this->*command.enabled)());
+        if (command.separatorAfter)
+            menu->addSeparator();
     }
-    add("&Copy", &TextView::copy, QKeySequence::Copy, selected);
-    if (!readOnly_) {
-        add("&Paste", &TextView::paste, QKeySequence::Paste,
-            !QGuiApplication::clipboard()->text().isEmpty());
-        menu->addAction(menuText("Delete"), this,
-                        [this] { edit([this] { document_.removeSelection(); }); })
-            ->setEnabled(selected);
-    }
-    menu->addSeparator();
-    add("Select All", &TextView::selectAll, QKeySequence::SelectAll, !isEmpty());
     return menu;
 }
 
@@ -504,17 +519,15 @@ void TextView::mousePressEvent(QMouseEvent *event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
-        moveCaret(placeAt(at), event->modifiers() & Qt::ShiftModifier);
+        placeCaret(at, event->modifiers() & Qt::ShiftModifier);
+        ensureCaretVisible();
+        showCaret();
         selecting_ = true;
     } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
                QGuiApplication::clipboard()->supportsSelection()) {
         setFocus(Qt::MouseFocusReason);
-        moveCaret(placeAt(at), false);
-        edit([this] {
-            const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
-            if (!pasted.isEmpty())
-                document_.insert(pasted);
-        });
+        placeCaret(at, false);
+        insertFrom(QClipboard::Selection);
     }
 }
 
@@ -531,10 +544,7 @@ void TextView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void TextView::dragTo(QPoint point) {
-    const Place place = placeAt(point);
-    document_.moveCursor(place.position, true);
-    caretAtRowEnd_ = place.atRowEnd;
-    preferredX_ = -1;
+    placeCaret(point, true);
     showCaret();
 }
 
@@ -544,18 +554,18 @@ void TextView::mouseReleaseEvent(QMouseEvent *event) {
         return;
     selecting_ = false;
     autoScrollTimer_.stop();
-    offerSelection();
+    offerSelection(QClipboard::Selection);
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent *event) {
     event->accept();
     if (event->button() != Qt::LeftButton)
         return;
-    const auto [begin, end] = document_.wordAt(placeAt(event->position().toPoint()).position);
+    placeCaret(event->position().toPoint(), false);
+    const auto [begin, end] = document_.wordAt(document_.cursor());
     document_.select(begin, end);
-    caretAtRowEnd_ = false;
     selecting_ = false;
-    offerSelection();
+    offerSelection(QClipboard::Selection);
     showCaret();
 }
 
@@ -597,7 +607,7 @@ void TextView::focusOutEvent(QFocusEvent *event) {
 void TextView::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     if (textWidth() != rows_.width())
-        rewrap();
+        rewrap(rows_.widths());
     else
         updateScrollRange();
 }
@@ -605,7 +615,7 @@ void TextView::resizeEvent(QResizeEvent *event) {
 void TextView::changeEvent(QEvent *event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        rewrap();
+        rewrap(CharacterWidths::of(font(), kTabStop));
 }
 
 void TextView::scrollContentsBy(int, int) {

@@ -1,4 +1,4 @@
-#include "controls/TextRows.h"
+#include "controls/text/TextRows.h"
 
 #include <QChar>
 
