@@ -1,9 +1,12 @@
-// The window's two text boxes with large dumps, in the real window (offscreen):
-// what pasting, typing, moving the caret, paging through the output and
-// rewrapping cost the UI thread, and the peak memory.
-// Usage: text_box_bench [line1 line16 lines16 ...]   (default: all three)
-//   line1: one line of 1 MiB; line16: one line of 16 MiB;
-//   lines16: 16 MiB at 32 blank-separated pairs a line.
+// The window's two text boxes with large dumps, in the real window: what pasting,
+// typing, moving the caret, paging, selecting, copying and rewrapping cost the UI
+// thread, the longest stall of the event loop while the window works or another
+// program reads the clipboard, and the peak memory. Each figure is printed beside
+// its goal.
+// Usage: text_box_bench [line1 line16 line64 lines16 lines64 ...]   (default: line16)
+//   lineN: one line of N MiB; linesN: N MiB at 32 blank-separated pairs a line.
+// Run under an X server (xvfb-run -a text_box_bench) to have xclip read the
+// clipboard from another process; without one it runs offscreen and skips that.
 #include "HexDump.h"
 #include "application/Application.h"
 #include "application/FontSubstitutes.h"
@@ -12,7 +15,10 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -21,6 +27,46 @@
 namespace {
 
 using platform::TextView;
+
+constexpr double kKeyGoal = 16;
+constexpr double kSelectAllGoal = 16;
+constexpr double kCopyGoal = 200;
+constexpr double kStallGoal = 50;
+constexpr double kRewrapGoal = 50;
+constexpr double kMemoryGoalMiB = 2048;
+
+bool externalClipboard = false;
+
+void report(const char *what, double value, double goal, const char *unit = "ms") {
+    std::printf("  %-44s %9.1f %s  (goal <= %.0f)%s\n", what, value, unit, goal,
+                value <= goal ? "" : "  MISSED");
+}
+
+// The longest time the event loop went without running a 1 ms timer.
+class StallMeter {
+public:
+    StallMeter() {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            longest_ = std::max(longest_, clock_.nsecsElapsed() / 1e6);
+            clock_.restart();
+        });
+        clock_.start();
+        timer_.start();
+    }
+    // Runs the event loop until `done`, and gives the longest stall.
+    double waitFor(const std::function<bool()> &done) {
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents();
+        return longest_;
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double longest_ = 0;
+};
 
 // The UI time of one action, painting included.
 double millisecondsOf(TextView *box, const std::function<void()> &action) {
@@ -35,7 +81,66 @@ double keyTime(TextView *box, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     return millisecondsOf(box, [&] { QTest::keyClick(box, key, modifiers); });
 }
 
-void convertAndPage(int bytesPerLine) {
+// Lets the event loop run for `milliseconds`; gives its longest stall.
+double settle(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    StallMeter meter;
+    return meter.waitFor([&] { return clock.elapsed() >= milliseconds; });
+}
+
+// Another program reads the clipboard or the primary selection while the window
+// runs; gives the longest stall, and checks what it got.
+double readByAnotherProgram(TextView *box, const char *selection) {
+    const QByteArray expected = box->selectedText().toUtf8();
+    QProcess xclip;
+    QByteArray got;
+    QObject::connect(&xclip, &QProcess::readyReadStandardOutput, &xclip,
+                     [&] { got += xclip.readAllStandardOutput(); });
+    StallMeter meter;
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", selection});
+    const double stall = meter.waitFor([&] { return xclip.state() == QProcess::NotRunning; });
+    got += xclip.readAllStandardOutput();
+    if (got != expected)
+        std::printf("  !! xclip -selection %s got %lld bytes, not the %lld selected\n", selection,
+                    static_cast<long long>(got.size()), static_cast<long long>(expected.size()));
+    return stall;
+}
+
+void selectAndCopy(TextView *box, const char *name) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    char what[64];
+    std::snprintf(what, sizeof what, "%s: Ctrl+A", name);
+    report(what, keyTime(box, Qt::Key_A, Qt::ControlModifier), kSelectAllGoal);
+    std::snprintf(what, sizeof what, "%s: Ctrl+C", name);
+    report(what, keyTime(box, Qt::Key_C, Qt::ControlModifier), kCopyGoal);
+    if (!externalClipboard)
+        return;
+    std::snprintf(what, sizeof what, "%s: longest stall, xclip reads clipboard", name);
+    report(what, readByAnotherProgram(box, "clipboard"), kStallGoal);
+    std::snprintf(what, sizeof what, "%s: longest stall, xclip reads primary", name);
+    report(what, readByAnotherProgram(box, "primary"), kStallGoal);
+}
+
+// A drag from the top row down past the box, scrolling by itself for a while,
+// released there.
+void dragBelow(TextView *box, const char *name) {
+    QWidget *view = box->viewport();
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(5, 5));
+    const QPoint below(view->width() / 2, view->height() + 20);
+    QMouseEvent move(QEvent::MouseMove, below, view->mapToGlobal(below), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    const double scrolling = settle(1000);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, below);
+    char what[64];
+    std::snprintf(what, sizeof what, "%s: longest stall, drag scrolling", name);
+    report(what, std::max(scrolling, settle(200)), kStallGoal);
+}
+
+void convert(int bytesPerLine) {
     Form1->bsknnumedt_byte_per_line->setValue(bytesPerLine);
     TextView *output = Form1->bsknrichedt_fmt;
     // A run empties the output box, then fills it.
@@ -43,26 +148,34 @@ void convertAndPage(int bytesPerLine) {
     const auto counter =
         QObject::connect(output, &TextView::textChanged, output, [&] { ++changes; });
     QTest::mouseClick(Form1->bsknbtn_format, Qt::LeftButton);
-    while (changes < 2 || Form1->bsknbtn_format->text() != QStringLiteral("格式化"))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    StallMeter meter;
+    const double stall = meter.waitFor(
+        [&] { return changes >= 2 && Form1->bsknbtn_format->text() == QStringLiteral("格式化"); });
     QObject::disconnect(counter);
+    std::printf(" output at %d bytes a line: %lld rows\n", bytesPerLine,
+                static_cast<long long>(output->rows().count()));
+    report("longest stall, converting", stall, kStallGoal);
+}
+
+// PageDown from the top, from the middle and before the end, a few hundred times each.
+void page(TextView *output) {
     output->setFocus();
-    QTest::keyClick(output, Qt::Key_Home, Qt::ControlModifier);
     double slowest = 0;
-    long steps = 0, stuck = 0, over16 = 0;
-    const qsizetype lastPage = output->rows().count() - output->rowsInView();
-    while (output->firstVisibleRow() < lastPage) {
-        const qsizetype before = output->firstVisibleRow();
-        const double step = keyTime(output, Qt::Key_PageDown);
-        slowest = std::max(slowest, step);
-        over16 += step > 16;
-        ++steps;
-        stuck += output->firstVisibleRow() <= before;
+    long stuck = 0;
+    QScrollBar *bar = output->verticalScrollBar();
+    for (const int from :
+         {0, bar->maximum() / 2, std::max(0, bar->maximum() - 300 * bar->pageStep())}) {
+        bar->setValue(from);
+        output->setCursorPosition(output->rows().start(output->firstVisibleRow()));
+        for (int step = 0; step < 300 && output->firstVisibleRow() < bar->maximum(); ++step) {
+            const qsizetype before = output->firstVisibleRow();
+            slowest = std::max(slowest, keyTime(output, Qt::Key_PageDown));
+            stuck += output->firstVisibleRow() <= before;
+        }
     }
-    std::printf("  bytes per line %2d: %ld PageDowns through %lld rows, slowest %.2f ms, "
-                "%ld over 16 ms, %ld without new rows\n",
-                bytesPerLine, steps, static_cast<long long>(output->rows().count()), slowest,
-                over16, stuck);
+    report("slowest PageDown", slowest, kKeyGoal);
+    if (stuck)
+        std::printf("  !! %ld PageDowns showed no new rows\n", stuck);
 }
 
 void measure(const char *name, const std::u16string &dump) {
@@ -73,41 +186,42 @@ void measure(const char *name, const std::u16string &dump) {
     input->setFocus();
     QGuiApplication::clipboard()->setText(QString::fromStdU16String(dump));
     std::printf("%s (%zu characters)\n", name, dump.size());
-    const double paste = keyTime(input, Qt::Key_V, Qt::ControlModifier);
-    std::printf("  paste %.1f ms; %lld rows\n", paste,
-                static_cast<long long>(input->rows().count()));
+    report("paste", keyTime(input, Qt::Key_V, Qt::ControlModifier), 1000);
+    report("longest stall after the paste", settle(300), kStallGoal);
 
     double slowestKey = 0;
     for (const qsizetype at : {qsizetype(0), input->text().size() / 2, input->text().size()}) {
         input->setCursorPosition(at);
-        const double typed = keyTime(input, Qt::Key_A);
-        const double end = keyTime(input, Qt::Key_End);
-        const double home = keyTime(input, Qt::Key_Home);
-        const double pageDown = keyTime(input, Qt::Key_PageDown);
-        std::printf("  at %lld: key %.2f ms, End %.2f ms, Home %.2f ms, PageDown %.2f ms\n",
-                    static_cast<long long>(at), typed, end, home, pageDown);
-        slowestKey = std::max({slowestKey, typed, end, home, pageDown});
+        slowestKey = std::max({slowestKey, keyTime(input, Qt::Key_A), keyTime(input, Qt::Key_End),
+                               keyTime(input, Qt::Key_Home), keyTime(input, Qt::Key_PageDown)});
     }
-    const double undo = keyTime(input, Qt::Key_Z, Qt::ControlModifier);
-    std::printf("  slowest key %.2f ms; undo of the last typing %.2f ms\n", slowestKey, undo);
+    report("slowest key at start, middle, end", slowestKey, kKeyGoal);
+    report("undo of the last typing", keyTime(input, Qt::Key_Z, Qt::ControlModifier), kKeyGoal);
+    selectAndCopy(input, "input");
 
-    convertAndPage(0);
-    convertAndPage(10);
+    TextView *output = Form1->bsknrichedt_fmt;
+    for (const int bytesPerLine : {1, 10, 0}) {
+        convert(bytesPerLine);
+        page(output);
+        selectAndCopy(output, "output");
+        dragBelow(output, "output");
+    }
 
     const double resize = millisecondsOf(input, [&] {
         input->resize(input->width() - 40, input->height());
-        Form1->bsknrichedt_fmt->resize(input->size());
+        output->resize(input->size());
     });
+    report("rewrap both boxes, narrower", resize, kRewrapGoal);
     QFont larger = input->font();
     larger.setPointSize(larger.pointSize() + 3);
     const double font = millisecondsOf(input, [&] {
         input->setFont(larger);
-        Form1->bsknrichedt_fmt->setFont(larger);
+        output->setFont(larger);
     });
+    report("rewrap both boxes, larger font", font, kRewrapGoal);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("  rewrap both boxes: narrower %.1f ms, larger font %.1f ms; peak RSS %.0f MiB\n",
-                resize, font, usage.ru_maxrss / 1024.0);
+    report("peak RSS", usage.ru_maxrss / 1024.0, kMemoryGoalMiB, "MiB");
     platform::SuspendableThread::stopAll();
     delete Form1->window();
     Form1 = nullptr;
@@ -124,20 +238,28 @@ std::u16string oneLine(std::size_t units) {
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    externalClipboard = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!externalClipboard)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application application(argc, argv);
     platform::installFontSubstitutes();
     QStringList cases;
     for (int i = 1; i < argc; ++i)
         cases << QString::fromLocal8Bit(argv[i]);
     if (cases.isEmpty())
-        cases = {"line1", "line16", "lines16"};
+        cases = {"line16"};
     for (const QString &shape : cases) {
-        if (shape == QStringLiteral("line1"))
-            measure("one line of 1 MiB", oneLine(1 << 20));
-        else if (shape == QStringLiteral("line16"))
-            measure("one line of 16 MiB", oneLine(16 << 20));
-        else if (shape == QStringLiteral("lines16"))
-            measure("16 MiB at 32 pairs a line", makeHexDump(16 << 20));
+        const bool lines = shape.startsWith(QStringLiteral("lines"));
+        const int mebibytes = shape.mid(lines ? 5 : 4).toInt();
+        const std::size_t units = std::size_t(mebibytes) << 20;
+        if (mebibytes <= 0) {
+            std::fprintf(stderr, "unknown case %s\n", qPrintable(shape));
+            return 2;
+        }
+        const QByteArray name = (lines ? QStringLiteral("%1 MiB at 32 pairs a line")
+                                       : QStringLiteral("one line of %1 MiB"))
+                                    .arg(mebibytes)
+                                    .toUtf8();
+        measure(name.constData(), lines ? makeHexDump(units) : oneLine(units));
     }
 }

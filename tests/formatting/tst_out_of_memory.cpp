@@ -105,6 +105,27 @@ private slots:
         QCOMPARE(input->text(), QStringLiteral("00 11 22"));
         platform::SuspendableThread::stopAll();
     }
+
+    // A copy too large to hold says so and leaves the clipboard as it was.
+    void copyThatCannotBeHeld() {
+        WorkerControls controls;
+        auto *const output = controls.output;
+        output->setText(QString(64 << 20, u'A'));
+        output->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        QString message;
+        readNextErrorBox(message);
+        QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+        {
+            const AddressSpaceCap cap(64u << 20);
+            QVERIFY(cap.ok());
+            QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
+        }
+        QVERIFY2(message.contains(QStringLiteral("内存不足")), qPrintable(message));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        platform::SuspendableThread::stopAll();
+    }
 };
 
 int main(int argc, char **argv) {

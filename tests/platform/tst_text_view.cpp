@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -62,6 +63,31 @@ private slots:
         QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line 2"));
+    }
+
+    // A copy of hundreds of thousands of lines, as after a conversion at one byte a
+    // line: the clipboard holds the text with LF line ends, exactly, and a copy
+    // after an edit holds the edited text.
+    void copiesALargeSelectionExactly() {
+        QString lines;
+        for (int i = 0; i < 300'000; ++i)
+            lines += QStringLiteral("\t0x%1,\r\n").arg(i % 256, 2, 16, QLatin1Char('0'));
+        box->setText(lines);
+        QString expected;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!(lines[i] == u'\r' && i + 1 < lines.size() && lines[i + 1] == u'\n'))
+                expected += lines[i];
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QCOMPARE(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+                 expected.toUtf8());
+
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("x"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x") + expected);
     }
 
     void keyboardSelection() {

@@ -1,8 +1,8 @@
-// A long run of random events against both kinds of text box, from four starting
+// A long run of random events against both kinds of text box, from five starting
 // states: keys with and without modifiers, presses, drags and double clicks of all
-// three mouse buttons. After every event the input box's text must be what a plain
-// model gives for the same edit, and a copy must give the model's selection.
-// Nothing may crash; a failure names the run and the event, so that it replays.
+// three mouse buttons, and changes of the box's width and font between them. After every event the
+// input box's text must be what a plain model gives for the same edit, and a copy must give the
+// model's selection. Nothing may crash; a failure names the run and the event, so that it replays.
 #include "controls/text/TextView.h"
 
 #include <QApplication>
@@ -67,9 +67,10 @@ private slots:
     void randomEvents_data() {
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<int>("state");
-        const char *states[] = {"empty", "short text", "one long line", "many lines"};
+        const char *states[] = {"empty", "short text", "one long line", "many lines",
+                                "one line of 1 MiB"};
         for (const bool readOnly : {false, true})
-            for (int state = 0; state < 4; ++state)
+            for (int state = 0; state < 5; ++state)
                 QTest::addRow("%s, %s", readOnly ? "output" : "input", states[state])
                     << readOnly << state;
     }
@@ -87,12 +88,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.setFocus();
         const QString start[] = {QString(), QStringLiteral("de ad\r\nbe ef 😀 a\u00A0b"),
-                                 hexRun(random, 20'000, QChar()), [&] {
+                                 hexRun(random, 20'000, QChar()),
+                                 [&] {
                                      QString lines;
                                      for (int i = 0; i < 2'000; ++i)
                                          lines += hexRun(random, 32, u' ') + QStringLiteral("\r\n");
                                      return lines;
-                                 }()};
+                                 }(),
+                                 hexRun(random, 1 << 19, QChar())};
         box.setText(start[state]);
         Model model{toU16(box.text())};
 
@@ -116,7 +119,7 @@ private slots:
         };
         QApplication::clipboard()->setText(QStringLiteral("0x41, 0x42\r\n"));
 
-        const int events = 2'600;
+        const int events = 3'000;
         for (int event = 0; event < events; ++event) {
             const QString where = QStringLiteral("run %1, event %2").arg(run).arg(event);
             const auto from =
@@ -134,7 +137,7 @@ private slots:
                 expected = changed.text;
             };
 
-            const int kind = random.bounded(10);
+            const int kind = random.bounded(12);
             if (kind < 7) {
                 const Qt::Key key = keys[random.bounded(int(std::size(keys)))];
                 const Qt::KeyboardModifiers modifier =
@@ -172,9 +175,20 @@ private slots:
                     else if (control && (key == Qt::Key_Backspace || key == Qt::Key_Delete))
                         expected.reset();
                 }
+                const bool copies = press.matches(QKeySequence::Copy) ||
+                                    (!readOnly && press.matches(QKeySequence::Cut));
                 QApplication::sendEvent(&box, &press);
+                if (copies && from != to)
+                    QVERIFY2(toU16(QApplication::clipboard()->text()) == model.copied(from, to),
+                             qPrintable(where));
                 QKeyEvent release(QEvent::KeyRelease, key, modifier, typed);
                 QApplication::sendEvent(&box, &release);
+            } else if (kind == 10) {
+                box.resize(random.bounded(40, 700), box.height());
+            } else if (kind == 11) {
+                QFont font = box.font();
+                font.setPointSize(random.bounded(6, 20));
+                box.setFont(font);
             } else {
                 const Qt::MouseButton button = buttons[random.bounded(3)];
                 const QPoint at = anyPoint();
