@@ -20,12 +20,22 @@ fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
-# apt-get source needs a deb-src entry; add one for the mirror this machine
-# already uses, once.
-if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    echo "Adding a deb-src entry for the Debian mirror in use"
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-        $sudo tee /etc/apt/sources.list.d/hexloom-deb-src.sources >/dev/null
+# apt-get source needs deb-src entries for the Debian archive. Whatever form the
+# machine's sources take (one-line entries in sources.list, deb822 .sources files),
+# apt's policy names the Debian archives in use; their deb-src entries go into a
+# file of our own, and no sources file of the system's is edited.
+if [ -z "$(apt-cache showsrc qt6-base 2>/dev/null)" ]; then
+    entries=$(apt-cache policy | awk '
+        $2 ~ /^[a-z+]+:\/\// && $3 ~ /\// { uri = $2; split($3, part, "/"); suite = part[1]; component = part[2]; next }
+        / release .*o=Debian,/ && uri != "" { print "deb-src " uri " " suite " " component }
+        { uri = "" }' | sort -u)
+    if [ -z "$entries" ]; then
+        echo "apt knows no Debian archive to fetch the source of qt6-base from: add a Debian 12" >&2
+        echo "mirror to its sources (/etc/apt/sources.list), run apt-get update, then this again." >&2
+        exit 1
+    fi
+    echo "Adding deb-src entries for the Debian archives in use"
+    printf '%s\n' "$entries" | $sudo tee /etc/apt/sources.list.d/hexloom-deb-src.list >/dev/null
     $sudo apt-get update -qq
 fi
 

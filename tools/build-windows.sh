@@ -36,14 +36,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
       -DBUILD_TESTING=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
       -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
-# Two tests measure POSIX clocks and limits and do not build for Windows; the
-# test script leaves them out too.
-posix_only="tst_fade_in_clock tst_out_of_memory"
-echo "$posix_only" >"$build/posix-only-tests"
-targets=$(ninja -C "$build" -t targets all | sed -n 's/^\(tst_[a-z0-9_]*\): phony$/\1/p' |
-          grep -v -x -F "$(echo "$posix_only" | tr ' ' '\n')" | sort -u | tr '\n' ' ')
-# shellcheck disable=SC2086 # one target a word
-cmake --build "$build" --parallel 2 --target hexloom hexloom-format $targets
+cmake --build "$build" --parallel 2
 
 # The folder the zip holds. qt.conf points Qt at the plugins and translation
 # beside the programs rather than at the folder Qt was built for.

@@ -46,9 +46,7 @@ runtime=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
 WINEPATH="$(windows_path "$qt_mingw/bin");$(windows_path "$(dirname "$runtime")");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
 
-# The scripted checks run on Linux already; here only the programs built as .exe.
-excluded="readme_example|check_resources|fuzz|$(tr ' ' '|' <"$build/posix-only-tests")"
-ctest --test-dir "$build" -E "$excluded" --output-on-failure --timeout 600 ||
+ctest --test-dir "$build" --output-on-failure --timeout 600 --no-tests=error ||
     failures=$((failures + 1))
 
 format=$build/hexloom-format.exe

@@ -1,11 +1,23 @@
 #!/bin/sh
-# Builds Hexloom with its tests and runs them all, headless: the unit and widget
-# tests under Qt's offscreen platform, then, in an AddressSanitizer build, the text
-# boxes' random-event test and the real program under Xvfb, started and closed in
-# the middle of a conversion; then the Windows build under wine, and the Debian
-# package.
+# Builds Hexloom with its tests and runs them headless.
+#   tools/test.sh        what a change to the code needs: the unit and widget tests
+#                        under Qt's offscreen platform with the formatter's fuzz
+#                        target, then, in an AddressSanitizer build, the text boxes'
+#                        random-event test and the real program under Xvfb, closed in
+#                        the middle of a conversion.
+#   tools/test.sh --all  all of that, then the Windows build under wine and the
+#                        Debian package: what CI runs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+case "${1:-}" in
+"") all=false ;;
+--all) all=true ;;
+*)
+    echo "tools/test.sh: unknown option '$1'" >&2
+    echo "Usage: tools/test.sh [--all]" >&2
+    exit 2
+    ;;
+esac
 "$top/tools/install-deps.sh" test
 export QT_QPA_PLATFORM=offscreen
 
@@ -21,6 +33,8 @@ cmake --build "$top/build-asan" --target hexloom tst_text_view_monkey
 LSAN_OPTIONS=suppressions=$top/tests/lsan.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$top/build-asan/tests/platform/tst_text_view_monkey"
 "$top/tests/app/exit_test.sh" "$top/build-asan/src/app/hexloom"
+
+$all || exit 0
 
 # Windows: cross-built, then tested under wine. The first run builds Qt for Windows
 # into a cache outside the clone (about a quarter of an hour); later runs reuse it.
