@@ -8,7 +8,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,7 +34,29 @@ std::runtime_error systemError(const std::string &what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+bool writeAll(int fd, const char *data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 #ifdef _WIN32
+// Windows has no names for a process's own descriptors.
+std::optional<int> descriptorNamed(const std::string &) {
+    return std::nullopt;
+}
+
+bool writableDescriptor(int) {
+    return true;
+}
+
 // Links are rare on Windows and need rights to make: the path is taken as it is.
 std::string followLink(const std::string &path) {
     return path;
@@ -44,7 +69,73 @@ int replaceFile(const char *from, const char *to) {
     errno = EACCES;
     return -1;
 }
+
+int createTemporary(std::string &pattern) {
+    const int fd = mkstemp(pattern.data());
+    // The array's CR LF must reach the file as written.
+    if (fd >= 0)
+        _setmode(fd, _O_BINARY);
+    return fd;
+}
+
+bool syncFile(int fd) {
+    return _commit(fd) == 0;
+}
+
+// Windows' stat shows neither links nor owners that replacing would lose.
+bool replacingKeeps(const struct stat &, int) {
+    return true;
+}
+
+bool reserveSpace(int, off_t) {
+    return true;
+}
 #else
+std::optional<int> descriptorNumber(const std::string &digits) {
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != digits.npos)
+        return std::nullopt;
+    return std::stoi(digits);
+}
+
+// The descriptor `path` reaches when it is /dev/stdout or the like, or a link to
+// one. Opened, such a name would reach the file behind the descriptor, and a
+// temporary renamed over that file would drop what others wrote through the same
+// descriptor, as the other commands of a redirected group do.
+std::optional<int> descriptorNamed(std::string path) {
+    const std::string folders[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
+                                   "/proc/" + std::to_string(getpid()) + "/fd/"};
+    for (int links = 0; links < 40; ++links) { // the system's own limit on a chain of links
+        if (path == "/dev/stdin")
+            return 0;
+        if (path == "/dev/stdout")
+            return 1;
+        if (path == "/dev/stderr")
+            return 2;
+        for (const std::string &folder : folders)
+            if (path.compare(0, folder.size(), folder) == 0)
+                return descriptorNumber(path.substr(folder.size()));
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || length == ssize_t(sizeof target))
+            return std::nullopt;
+        const std::string next(target, std::size_t(length));
+        path = next[0] == '/' ? next : path.substr(0, path.rfind('/') + 1) + next;
+    }
+    return std::nullopt;
+}
+
+bool writableDescriptor(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return false;
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return false;
+    }
+    return true;
+}
+
 // A link is followed, so that the file it names is replaced and the link stays.
 std::string followLink(const std::string &path) {
     struct stat status {};
@@ -63,13 +154,46 @@ mode_t newFileMode() {
 int replaceFile(const char *from, const char *to) {
     return rename(from, to);
 }
+
+int createTemporary(std::string &pattern) {
+    return mkostemp(pattern.data(), O_CLOEXEC);
+}
+
+bool syncFile(int fd) {
+    return fsync(fd) == 0;
+}
+
+// Whether `temporary`, renamed over `old`, changes nothing but the contents: no
+// other name of the file loses it, and owner and group stay. The group is given
+// to the temporary when we may.
+bool replacingKeeps(const struct stat &old, int temporary) {
+    struct stat made {};
+    return old.st_nlink == 1 && old.st_uid == geteuid() && fstat(temporary, &made) == 0 &&
+           (made.st_gid == old.st_gid || fchown(temporary, uid_t(-1), old.st_gid) == 0);
+}
+
+// Room for the whole array before the old contents are touched, so that a full
+// disc leaves them as they were. A file system that cannot reserve is written all
+// the same.
+bool reserveSpace(int fd, off_t length) {
+    const int error = length > 0 ? posix_fallocate(fd, 0, length) : 0;
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+        errno = error;
+        return false;
+    }
+    return true;
+}
 #endif
 
 } // namespace
 
 OutputFile::OutputFile(int fd)
-    : fd_(fd)
-    , name_("standard output") {
+    : name_("standard output") {
+    useDescriptor(fd);
+}
+
+void OutputFile::useDescriptor(int fd) {
+    fd_ = fd;
     struct stat status {};
     if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
         return;
@@ -89,8 +213,14 @@ OutputFile::OutputFile(int fd)
 }
 
 OutputFile::OutputFile(const std::string &path)
-    : name_(quoted(path))
-    , target_(followLink(path)) {
+    : name_(quoted(path)) {
+    if (const auto fd = descriptorNamed(path)) {
+        if (!writableDescriptor(*fd))
+            throw systemError("cannot write " + name_);
+        useDescriptor(*fd);
+        return;
+    }
+    target_ = followLink(path);
     struct stat status {};
     const bool exists = stat(target_.c_str(), &status) == 0;
     if (exists && !S_ISREG(status.st_mode)) {
@@ -106,25 +236,59 @@ OutputFile::OutputFile(const std::string &path)
     const std::size_t folderEnd = target_.rfind('/') + 1; // 0 when there is no slash
 #endif
     temporary_ = target_.substr(0, folderEnd) + "." + target_.substr(folderEnd) + ".XXXXXX";
-#ifdef _WIN32
-    fd_ = mkstemp(temporary_.data());
-#else
-    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
-#endif
-    if (fd_ < 0)
-        throw systemError("cannot create a temporary file beside " + name_);
+    fd_ = createTemporary(temporary_);
+    if (fd_ < 0) {
+        if (!exists)
+            throw systemError("cannot create a temporary file beside " + name_);
+        temporary_.clear();
+        prepareInPlace();
+        return;
+    }
     ownsFd_ = true;
     signalCleanup::removeFile(temporary_.c_str());
-#ifdef _WIN32
-    // The array's CR LF must reach the file as written; permissions stay Windows'.
-    _setmode(fd_, _O_BINARY);
-    (void)exists;
-#else
+    if (exists && !replacingKeeps(status, fd_)) {
+        prepareInPlace();
+        return;
+    }
+#ifndef _WIN32
     if (fchmod(fd_, exists ? status.st_mode & 07777 : newFileMode()) != 0) {
         const auto error = systemError("cannot set the permissions of a file beside " + name_);
         (void)abandon();
         throw error;
     }
+#endif
+}
+
+void OutputFile::prepareInPlace() {
+    targetFd_ = open(target_.c_str(), O_WRONLY | kOpenFlags);
+    if (targetFd_ < 0) {
+        const auto error = systemError("cannot open " + name_);
+        (void)abandon();
+        throw error;
+    }
+    if (fd_ < 0) {
+        std::error_code failure;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(failure);
+        temporary_ = (folder / "hexloom-format-XXXXXX").string();
+        fd_ = failure ? -1 : createTemporary(temporary_);
+        if (fd_ < 0) {
+            if (failure)
+                errno = failure.value();
+            const auto error = systemError("cannot create a temporary file for " + name_);
+            temporary_.clear();
+            (void)abandon();
+            throw error;
+        }
+        ownsFd_ = true;
+        signalCleanup::removeFile(temporary_.c_str());
+    }
+#ifndef _WIN32
+    // Read back through its descriptor only, the copy needs no name: without one,
+    // nothing is left behind however the run ends.
+    const signalCleanup::Deferred deferred;
+    unlink(temporary_.c_str());
+    temporary_.clear();
+    signalCleanup::clear();
 #endif
 }
 
@@ -141,8 +305,20 @@ bool OutputFile::closeOwnDescriptor() {
     return closed;
 }
 
+void OutputFile::discardTemporary() {
+    closeOwnDescriptor();
+    if (!temporary_.empty()) {
+        const signalCleanup::Deferred deferred;
+        unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    signalCleanup::clear();
+}
+
 std::optional<std::string> OutputFile::commit() {
     finished_ = true;
+    if (targetFd_ >= 0)
+        return copyIntoTarget();
     if (temporary_.empty()) {
         signalCleanup::clear();
         if (!closeOwnDescriptor())
@@ -150,12 +326,7 @@ std::optional<std::string> OutputFile::commit() {
         return std::nullopt;
     }
     // On disk before it takes the file's name, so that a crash leaves the old file.
-#ifdef _WIN32
-    const bool synced = _commit(fd_) == 0;
-#else
-    const bool synced = fsync(fd_) == 0;
-#endif
-    if (!synced || !closeOwnDescriptor()) {
+    if (!syncFile(fd_) || !closeOwnDescriptor()) {
         std::string error = "cannot write " + name_ + ": " + std::strerror(errno);
         (void)abandon();
         return error;
@@ -170,25 +341,72 @@ std::optional<std::string> OutputFile::commit() {
     return std::nullopt;
 }
 
+std::optional<std::string> OutputFile::copyIntoTarget() {
+    struct stat staged {};
+    if (fstat(fd_, &staged) != 0 || lseek(fd_, 0, SEEK_SET) != 0 ||
+        !reserveSpace(targetFd_, staged.st_size)) {
+        std::string error = "cannot write " + name_ + ": " + std::strerror(errno);
+        (void)abandon();
+        return error;
+    }
+    bool copied = true;
+    int reason = 0;
+    {
+        // The old contents go from here on: a signal waits until the file holds
+        // the whole array.
+        const signalCleanup::Deferred deferred;
+        std::vector<char> buffer(1 << 20);
+        for (ssize_t got; copied && (got = read(fd_, buffer.data(), buffer.size())) != 0;)
+            copied =
+                got > 0 ? writeAll(targetFd_, buffer.data(), std::size_t(got)) : errno == EINTR;
+        // Written over rather than truncated first, so that the reserved room stays
+        // the file's; the end of longer old contents is cut off last.
+        copied = copied && ftruncate(targetFd_, staged.st_size) == 0 && syncFile(targetFd_);
+        if (!copied)
+            reason = errno;
+        if (close(targetFd_) != 0 && copied) {
+            copied = false;
+            reason = errno;
+        }
+        targetFd_ = -1;
+    }
+    if (!copied) {
+        std::string error =
+            "cannot write " + name_ + ": " + std::strerror(reason) + "; it holds part of the array";
+        discardTemporary();
+        return error;
+    }
+    discardTemporary();
+    return std::nullopt;
+}
+
 std::optional<std::string> OutputFile::abandon() {
     finished_ = true;
+    if (targetFd_ >= 0) {
+        close(targetFd_);
+        targetFd_ = -1;
+    }
     if (!temporary_.empty()) {
-        closeOwnDescriptor();
-        const signalCleanup::Deferred deferred;
-        unlink(temporary_.c_str());
-        signalCleanup::clear();
+        discardTemporary();
         return std::nullopt;
     }
     signalCleanup::clear();
     std::optional<std::string> warning;
+    bool cut = false;
     struct stat status {};
-    if (keep_ >= 0 && fstat(fd_, &status) == 0 && status.st_size > keep_ &&
-        ftruncate(fd_, keep_) != 0)
-        warning = "the output file holds a partial array";
+    if (keep_ >= 0 && fstat(fd_, &status) == 0 && status.st_size > keep_) {
+        cut = ftruncate(fd_, keep_) == 0;
+        if (!cut)
+            warning = "the output file holds a partial array";
+    }
     // Opened for reading and writing without truncation, the output was written
     // over the old contents: what was there is gone, and the part written stays.
-    else if (keep_ >= 0 && start_ < keep_ && lseek(fd_, 0, SEEK_CUR) > start_)
+    if (!warning && keep_ >= 0 && start_ < keep_ && lseek(fd_, 0, SEEK_CUR) > start_)
         warning = "the output file holds a partial array over its old contents";
+    // Commands after this one may write through the same descriptor, as in a
+    // redirected group: they go on where the file now ends, not after a hole.
+    if (cut && lseek(fd_, 0, SEEK_CUR) > keep_)
+        lseek(fd_, keep_, SEEK_SET);
     closeOwnDescriptor();
     return warning;
 }

@@ -2,9 +2,15 @@
 //
 // Standard output is written as the shell opened it. On a failure, a regular
 // file is cut back to the length it had: what an appending run added goes, what
-// was there before stays. A named regular file is written beside itself under a
-// temporary name and replaces the file only once complete, so an error or a
-// signal leaves it as it was. A named device or pipe is written as it stands.
+// was there before stays. /dev/stdout, /dev/fd/N and the like name a descriptor
+// the process already has, and are written through it in the same way.
+//
+// A named regular file is written beside itself under a temporary name and
+// replaces the file only once complete, so an error or a signal leaves it as it
+// was. Replacing would break a file's other links, or give it our owner or group
+// in place of its own, and needs a folder we may write to: such a file is written
+// in place instead, from a nameless copy of the array made first, once the array
+// is complete. A named device or pipe is written as it stands.
 #pragma once
 
 #include <optional>
@@ -21,7 +27,7 @@ public:
     // Standard output, or `fd` in its place.
     explicit OutputFile(int fd = kStandardOutput);
     // A named file. Throws std::runtime_error, with the reason, when it cannot be
-    // created.
+    // created or written.
     explicit OutputFile(const std::string &path);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
@@ -38,15 +44,28 @@ public:
     [[nodiscard]] std::optional<std::string> abandon();
 
 private:
+    // Writes to `fd` as it stands, and notes what a failure cuts a regular file
+    // back to.
+    void useDescriptor(int fd);
+    // Opens the target for writing at commit and the array's copy elsewhere when
+    // the temporary beside it could not be made; throws when either fails.
+    void prepareInPlace();
+    [[nodiscard]] std::optional<std::string> copyIntoTarget();
     // Closes a descriptor this object opened; false when the close reports an error.
     bool closeOwnDescriptor();
+    // Closes and removes the temporary file, if there is one.
+    void discardTemporary();
 
     int fd_ = -1;
     bool ownsFd_ = false;
     std::string name_;
-    // A named regular file: the file replaced, and the temporary written instead.
+    // A named regular file: the file replaced, and the temporary written instead
+    // while it has a name.
     std::string target_;
     std::string temporary_;
+    // Written in place: the target, opened at the start so that a file we may not
+    // write is refused before the work.
+    int targetFd_ = -1;
     // A regular standard output: where this run's bytes start, and the length to
     // cut back to (its length at start or, if that is further, the start).
     off_t start_ = -1;

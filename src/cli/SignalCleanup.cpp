@@ -36,8 +36,12 @@ extern "C" void undoAndDie(int signal) {
     if (pathToRemove[0] != '\0')
         unlink(pathToRemove);
     struct stat status {};
-    if (fdToTruncate >= 0 && fstat(fdToTruncate, &status) == 0 && status.st_size > lengthToKeep)
-        (void)ftruncate(fdToTruncate, lengthToKeep);
+    // Commands after this one may go on writing through the descriptor: they
+    // write where the file now ends, not after a hole.
+    if (fdToTruncate >= 0 && fstat(fdToTruncate, &status) == 0 && status.st_size > lengthToKeep &&
+        ftruncate(fdToTruncate, lengthToKeep) == 0 &&
+        lseek(fdToTruncate, 0, SEEK_CUR) > lengthToKeep)
+        lseek(fdToTruncate, lengthToKeep, SEEK_SET);
     // Dying of the signal tells the parent what happened, as the shell expects;
     // the signal is held during the handler and arrives as soon as it returns.
     std::signal(signal, SIG_DFL);

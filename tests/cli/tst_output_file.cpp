@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -194,5 +196,224 @@ TEST(NamedOutputFile, MissingFolderIsReported) {
             << error.what();
     }
 }
+
+struct stat statusOf(const std::string &path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// Points TMPDIR at a folder of the test's while it lives, to see what is left there.
+class TemporaryFilesIn {
+public:
+    explicit TemporaryFilesIn(const TemporaryFolder &folder) {
+        if (const char *old = std::getenv("TMPDIR"))
+            old_ = old;
+        setenv("TMPDIR", folder.path().c_str(), 1);
+    }
+    ~TemporaryFilesIn() {
+        if (old_)
+            setenv("TMPDIR", old_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    TemporaryFilesIn(const TemporaryFilesIn &) = delete;
+    TemporaryFilesIn &operator=(const TemporaryFilesIn &) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+// What a named output file has that replacing it could lose.
+enum class Arrangement {
+    Plain,
+    HardLinked,
+    OtherOwner,
+    OtherGroup,
+    // One byte short of the file system's limit: the temporary's longer name beside
+    // it cannot be made.
+    LongName,
+};
+
+struct KeptFile {
+    const char *name;
+    Arrangement arrangement;
+    bool complete;
+    bool replaced; // a new file takes the name, rather than the old one being written
+};
+
+void PrintTo(const KeptFile &k, std::ostream *os) {
+    *os << k.name;
+}
+
+class NamedOutputKeeps : public testing::TestWithParam<KeptFile> {};
+
+// Whether replaced or written in place, the file keeps its other names, owner,
+// group and permissions, is only ever the old or the complete new array, and
+// nothing is left beside it or among the temporary files.
+TEST_P(NamedOutputKeeps, LinksOwnerAndGroup) {
+    const KeptFile &k = GetParam();
+    if ((k.arrangement == Arrangement::OtherOwner || k.arrangement == Arrangement::OtherGroup) &&
+        geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another owner or group";
+    const TemporaryFolder folder;
+    const std::string name =
+        k.arrangement == Arrangement::LongName ? std::string(254, 'a') : "array.c";
+    const std::string path = folder / name;
+    folder.write(name, "old\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    if (k.arrangement == Arrangement::HardLinked) {
+        ASSERT_EQ(link(path.c_str(), (folder / "other.c").c_str()), 0);
+    } else if (k.arrangement == Arrangement::OtherOwner) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    } else if (k.arrangement == Arrangement::OtherGroup) {
+        ASSERT_EQ(chown(path.c_str(), uid_t(-1), 65534), 0);
+    }
+    const struct stat before = statusOf(path);
+    const std::set<std::string> names = folder.names();
+    const TemporaryFolder staging;
+    {
+        const TemporaryFilesIn temporaryFiles(staging);
+        cli::OutputFile output(path);
+        writeText(output.fd(), kArray);
+        EXPECT_EQ(folder.read(name), "old\n");
+        if (!k.replaced) {
+            EXPECT_EQ(folder.names(), names) << "a temporary beside it";
+        }
+        EXPECT_EQ(staging.names(), std::set<std::string>{}) << "a temporary left with a name";
+        if (k.complete)
+            EXPECT_FALSE(output.commit());
+        else
+            EXPECT_FALSE(output.abandon());
+    }
+    const std::string expected = k.complete ? kArray : "old\n";
+    EXPECT_EQ(folder.read(name), expected);
+    if (k.arrangement == Arrangement::HardLinked) {
+        EXPECT_EQ(folder.read("other.c"), expected);
+    }
+    EXPECT_EQ(folder.names(), names);
+    const struct stat after = statusOf(path);
+    EXPECT_EQ(after.st_ino != before.st_ino, k.replaced && k.complete);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamedOutputKeeps,
+    testing::Values(KeptFile{"plain_replaced", Arrangement::Plain, true, true},
+                    KeptFile{"other_group_replaced", Arrangement::OtherGroup, true, true},
+                    KeptFile{"other_group_kept", Arrangement::OtherGroup, false, true},
+                    KeptFile{"hard_linked_written_in_place", Arrangement::HardLinked, true, false},
+                    KeptFile{"hard_linked_kept", Arrangement::HardLinked, false, false},
+                    KeptFile{"other_owner_written_in_place", Arrangement::OtherOwner, true, false},
+                    KeptFile{"other_owner_kept", Arrangement::OtherOwner, false, false},
+                    KeptFile{"no_room_beside_written_in_place", Arrangement::LongName, true, false},
+                    KeptFile{"no_room_beside_kept", Arrangement::LongName, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A name for a descriptor of the process's own, as a user would give it.
+struct DescriptorName {
+    const char *name;
+    std::string (*path)(int fd);
+    bool throughLink; // a link of the user's to that name
+    bool complete;
+};
+
+void PrintTo(const DescriptorName &d, std::ostream *os) {
+    *os << d.name;
+}
+
+class NamedDescriptor : public testing::TestWithParam<DescriptorName> {};
+
+// The descriptor is written as standard output is: no file replaces the one
+// behind it, what others wrote through it stays, and a failure takes back only
+// this run's part.
+TEST_P(NamedDescriptor, IsWrittenThroughTheDescriptor) {
+    const DescriptorName &d = GetParam();
+    const TemporaryFolder folder;
+    const TemporaryFolder links;
+    folder.write("log.txt", "keep me\n");
+    const int fd = open((folder / "log.txt").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    std::string path = d.path(fd);
+    if (d.throughLink) {
+        std::filesystem::create_symlink(path, links / "out.c");
+        path = links / "out.c";
+    }
+    const ino_t inode = statusOf(folder / "log.txt").st_ino;
+    {
+        cli::OutputFile output(path);
+        EXPECT_EQ(output.fd(), fd);
+        EXPECT_EQ(output.name(), "'" + path + "'");
+        writeText(output.fd(), kArray);
+        if (d.complete)
+            EXPECT_FALSE(output.commit());
+        else
+            EXPECT_FALSE(output.abandon());
+    }
+    EXPECT_GE(fcntl(fd, F_GETFD), 0) << "the descriptor stays open for the process";
+    close(fd);
+    EXPECT_EQ(folder.names(), std::set<std::string>{"log.txt"});
+    EXPECT_EQ(statusOf(folder / "log.txt").st_ino, inode);
+    EXPECT_EQ(folder.read("log.txt"), d.complete ? "keep me\n" + kArray : "keep me\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamedDescriptor,
+    testing::Values(
+        DescriptorName{"dev_fd_written", [](int fd) { return "/dev/fd/" + std::to_string(fd); },
+                       false, true},
+        DescriptorName{"dev_fd_taken_back", [](int fd) { return "/dev/fd/" + std::to_string(fd); },
+                       false, false},
+        DescriptorName{"proc_self_fd_taken_back",
+                       [](int fd) { return "/proc/self/fd/" + std::to_string(fd); }, false, false},
+        DescriptorName{"proc_pid_fd_written",
+                       [](int fd) {
+                           return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+                       },
+                       false, true},
+        DescriptorName{"link_to_dev_fd_written",
+                       [](int fd) { return "/dev/fd/" + std::to_string(fd); }, true, true},
+        DescriptorName{"link_to_dev_fd_taken_back",
+                       [](int fd) { return "/dev/fd/" + std::to_string(fd); }, true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct UnwritableDescriptor {
+    const char *name;
+    int flags; // how it is opened, or -1 for a number no descriptor has
+};
+
+void PrintTo(const UnwritableDescriptor &u, std::ostream *os) {
+    *os << u.name;
+}
+
+class NamedDescriptorRefused : public testing::TestWithParam<UnwritableDescriptor> {};
+
+TEST_P(NamedDescriptorRefused, BeforeAnythingIsWritten) {
+    const TemporaryFolder folder;
+    folder.write("in.txt", "0a0b");
+    const int fd =
+        open((folder / "in.txt").c_str(), GetParam().flags < 0 ? O_RDONLY : GetParam().flags);
+    ASSERT_GE(fd, 0);
+    if (GetParam().flags < 0)
+        close(fd);
+    const std::string path = "/dev/fd/" + std::to_string(fd);
+    try {
+        cli::OutputFile output(path);
+        FAIL() << "opened";
+    } catch (const std::runtime_error &error) {
+        EXPECT_EQ(std::string(error.what()), "cannot write '" + path + "': Bad file descriptor");
+    }
+    if (GetParam().flags >= 0)
+        close(fd);
+    EXPECT_EQ(folder.read("in.txt"), "0a0b");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NamedDescriptorRefused,
+                         testing::Values(UnwritableDescriptor{"closed", -1},
+                                         UnwritableDescriptor{"read_only", O_RDONLY}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <thread>
 
@@ -34,16 +36,21 @@ struct Ran {
 };
 
 // A child process with the four signals at their defaults whatever the test
-// runner set, its standard output and error caught in files of their own.
+// runner set, its standard output (unless given) and error caught in files of
+// their own.
 class Process {
 public:
-    Process(const std::vector<std::string> &arguments, const std::string &folder, int input = -1) {
+    Process(const std::vector<std::string> &arguments, const std::string &folder, int input = -1,
+            int output = -1) {
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         if (input >= 0)
             posix_spawn_file_actions_adddup2(&files, input, 0);
-        posix_spawn_file_actions_addopen(&files, 1, (caught_ / "out").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (output >= 0)
+            posix_spawn_file_actions_adddup2(&files, output, 1);
+        else
+            posix_spawn_file_actions_addopen(&files, 1, (caught_ / "out").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&files, 2, (caught_ / "err").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
@@ -188,14 +195,173 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         ShellUse{"missing_output_folder", Files{{"in.txt", "0a"}}, "\"$F\" in.txt no/out.c", 2, "",
                  "cannot create a temporary file beside 'no/out.c'", Files{{"in.txt", "0a"}}},
+        ShellUse{"dev_stdout_in_a_redirected_group",
+                 {},
+                 "{ echo BEFORE; printf 0a0b | \"$F\" --lf - /dev/stdout; echo AFTER; } > log.txt",
+                 0,
+                 "",
+                 "",
+                 Files{{"log.txt", "BEFORE\n" + kArrayLf + "AFTER\n"}}},
+        ShellUse{"dev_stdout_refused_in_a_redirected_group",
+                 {},
+                 "{ echo BEFORE; " + kBadAfterFirstChunk +
+                     " | \"$F\" - /dev/stdout; echo AFTER $?; } > log.txt",
+                 0,
+                 "",
+                 "byte offset 300000",
+                 Files{{"log.txt", "BEFORE\nAFTER 2\n"}}},
+        ShellUse{"standard_output_refused_in_a_redirected_group",
+                 {},
+                 "{ echo BEFORE; " + kBadAfterFirstChunk + " | \"$F\"; echo AFTER $?; } > log.txt",
+                 0,
+                 "",
+                 "byte offset 300000",
+                 Files{{"log.txt", "BEFORE\nAFTER 2\n"}}},
+        ShellUse{"dev_stderr_in_a_redirected_group",
+                 {},
+                 "{ echo BEFORE >&2; printf 0a0b | \"$F\" --lf - /dev/stderr; echo AFTER >&2; } "
+                 "2> log.txt",
+                 0,
+                 "",
+                 "",
+                 Files{{"log.txt", "BEFORE\n" + kArrayLf + "AFTER\n"}}},
+        ShellUse{"dev_fd_appended", kKeep, "printf 0a0b | \"$F\" --lf - /dev/fd/3 3>> keep.c", 0,
+                 "", "", Files{{"keep.c", "keep me\n" + kArrayLf}}},
+        ShellUse{"proc_self_fd_refused_keeps_the_file", kKeep,
+                 kBadAfterFirstChunk + " | \"$F\" - /proc/self/fd/4 4>> keep.c", 2, "",
+                 "byte offset 300000", kKeep},
+        ShellUse{"closed_descriptor_refused",
+                 {},
+                 "printf 0a0b | \"$F\" - /dev/fd/5 5>&-",
+                 2,
+                 "",
+                 "cannot write '/dev/fd/5': Bad file descriptor",
+                 {}},
+        ShellUse{"hard_linked_output_keeps_its_links",
+                 Files{{"in.txt", "0a0b"}, {"out.c", "old\n"}},
+                 "ln out.c other.c && \"$F\" --lf in.txt out.c && [ out.c -ef other.c ] && echo "
+                 "linked",
+                 0, "linked\n", "",
+                 Files{{"in.txt", "0a0b"}, {"out.c", kArrayLf}, {"other.c", kArrayLf}}},
+        ShellUse{"hard_linked_output_refused_stays_as_it_was", kOld,
+                 "ln out.c other.c; printf 'AB\\377' | \"$F\" - out.c", 2, "", "byte offset 2",
+                 Files{{"out.c", "old\n"}, {"other.c", "old\n"}}},
         ShellUse{"help", {}, "\"$F\" --help", 0, cli::kUsage, "", {}},
         ShellUse{"usage_error", {}, "\"$F\" a b c", 2, "", "too many files", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct LockedFolderUse {
+    const char *name;
+    Files mine;          // files the tool's user owns and may write
+    Files theirs;        // files it may only read
+    std::string command; // "$F" is hexloom-format, "$AS" runs it as that user
+    int status;
+    const char *message;
+    Files after;
+};
+
+void PrintTo(const LockedFolderUse &l, std::ostream *os) {
+    *os << l.name;
+}
+
+class InAFolderWeMayNotWrite : public testing::TestWithParam<LockedFolderUse> {};
+
+// No temporary can be made beside a file in such a folder: the file is written
+// in place, still only once the whole array is ready, and keeps its owner.
+TEST_P(InAFolderWeMayNotWrite, AFileWeMayWriteIsWrittenInPlace) {
+    const LockedFolderUse &use = GetParam();
+    const TemporaryFolder folder;
+    for (const auto &[name, contents] : use.mine)
+        folder.write(name, contents);
+    for (const auto &[name, contents] : use.theirs) {
+        folder.write(name, contents);
+        chmod((folder / name).c_str(), 0444);
+    }
+    // Root may write in any folder: the tool then runs as nobody, in root's folder.
+    const bool asRoot = geteuid() == 0;
+    const std::string as = asRoot ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    if (asRoot) {
+        const std::string probe = as + " sh -c 'test -x \"$0\" && test -w \"${TMPDIR:-/tmp}\"' '" +
+                                  std::string(kTool) + "'";
+        if (std::system(probe.c_str()) != 0)
+            GTEST_SKIP() << "nobody cannot run the tool from here, or has no temporary folder";
+        for (const auto &[name, contents] : use.mine)
+            ASSERT_EQ(chown((folder / name).c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(folder.path().c_str(), asRoot ? 0755 : 0555), 0);
+    const auto owners = [&] {
+        std::map<std::string, uid_t> owner;
+        for (const std::string &name : folder.names()) {
+            struct stat status {};
+            stat((folder / name).c_str(), &status);
+            owner[name] = status.st_uid;
+        }
+        return owner;
+    };
+    const auto ownersBefore = owners();
+    const Ran ran = Process({"/bin/sh", "-c",
+                             "F='" + std::string(kTool) + "'; AS='" + as + "'; " + use.command},
+                            folder.path())
+                        .wait();
+    chmod(folder.path().c_str(), 0700);
+    EXPECT_EQ(ran.status, use.status) << ran.errors;
+    EXPECT_NE(ran.errors.find(use.message), std::string::npos) << ran.errors;
+    Files after;
+    for (const std::string &name : folder.names())
+        after[name] = folder.read(name);
+    EXPECT_EQ(after, use.after);
+    EXPECT_EQ(owners(), ownersBefore);
+}
+
+const Files kMine = {{"in.txt", "0a0b"}, {"out.c", "old\n"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InAFolderWeMayNotWrite,
+    testing::Values(LockedFolderUse{"written_in_place",
+                                    kMine,
+                                    {},
+                                    "$AS \"$F\" --lf in.txt out.c",
+                                    0,
+                                    "",
+                                    Files{{"in.txt", "0a0b"}, {"out.c", kArrayLf}}},
+                    LockedFolderUse{"refused_stays_as_it_was",
+                                    kMine,
+                                    {},
+                                    kBadAfterFirstChunk + " | $AS \"$F\" - out.c",
+                                    2,
+                                    "byte offset 300000",
+                                    kMine},
+                    LockedFolderUse{"new_file_cannot_be_made",
+                                    kMine,
+                                    {},
+                                    "$AS \"$F\" in.txt new.c",
+                                    2,
+                                    "cannot create a temporary file beside 'new.c'",
+                                    kMine},
+                    LockedFolderUse{"file_we_may_not_write_refused_first",
+                                    {{"in.txt", "0a0b"}},
+                                    {{"theirs.c", "old\n"}},
+                                    "$AS \"$F\" in.txt theirs.c",
+                                    2,
+                                    "cannot open 'theirs.c': Permission denied",
+                                    Files{{"in.txt", "0a0b"}, {"theirs.c", "old\n"}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+enum class Target {
+    Named,
+    NamedHardLinked, // out.c has a second name, other.c
+    Appending,       // standard output appends to out.c
+    DevStdout,       // named /dev/stdout, which appends to out.c
+    // Standard output shares its descriptor with the commands before and after
+    // it, as in `{ echo BEFORE; hexloom-format; echo AFTER; } > out.c`.
+    SharedStandardOutput,
+    SharedDevStdout,
+};
+
 struct Interruption {
     const char *name;
     int signal;
-    bool namedOutput; // else standard output appends to the file
+    Target target;
 };
 
 void PrintTo(const Interruption &i, std::ostream *os) {
@@ -210,25 +376,69 @@ TEST_P(Interrupted, LeavesTheFileAsItWas) {
     const Interruption &interruption = GetParam();
     const TemporaryFolder folder;
     folder.write("out.c", "old\n");
+    if (interruption.target == Target::NamedHardLinked) {
+        ASSERT_EQ(link((folder / "out.c").c_str(), (folder / "other.c").c_str()), 0);
+    }
+    const bool shared = interruption.target == Target::SharedStandardOutput ||
+                        interruption.target == Target::SharedDevStdout;
+    int group = -1;
+    if (shared) {
+        group = open((folder / "out.c").c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(group, 0);
+        ASSERT_EQ(::write(group, "BEFORE\n", 7), 7);
+    }
+    const std::set<std::string> names = folder.names();
+    std::uintmax_t already = 0;
+    for (const std::string &name : names)
+        already = std::max(already, std::filesystem::file_size(folder.path() / name));
     int dump[2];
     ASSERT_EQ(pipe(dump), 0);
-    // The shell execs the tool, so that the signal goes to the tool itself.
-    const std::vector<std::string> arguments =
-        interruption.namedOutput
-            ? std::vector<std::string>{kTool, "-", "out.c"}
-            : std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" >> out.c", kTool};
-    Process tool(arguments, folder.path(), dump[0]);
+    // A shell that redirects execs the tool, so that the signal goes to the tool
+    // itself.
+    std::vector<std::string> arguments;
+    switch (interruption.target) {
+    case Target::Named:
+    case Target::NamedHardLinked:
+        arguments = {kTool, "-", "out.c"};
+        break;
+    case Target::Appending:
+        arguments = {"/bin/sh", "-c", "exec \"$0\" >> out.c", kTool};
+        break;
+    case Target::DevStdout:
+        arguments = {"/bin/sh", "-c", "exec \"$0\" - /dev/stdout >> out.c", kTool};
+        break;
+    case Target::SharedStandardOutput:
+        arguments = {kTool};
+        break;
+    case Target::SharedDevStdout:
+        arguments = {kTool, "-", "/dev/stdout"};
+        break;
+    }
+    Process tool(arguments, folder.path(), dump[0], group);
     close(dump[0]);
     // More than a chunk of digits: the first part of the array is written, and
     // the tool waits for the rest.
     const std::string digits(300'000, 'A');
     ASSERT_EQ(::write(dump[1], digits.data(), digits.size()), ssize_t(digits.size()));
+    // A file written in place gathers the array first in a file without a name,
+    // seen only among the tool's descriptors (which may hold files of the test
+    // runner's, with names).
+    const auto grown = [&](const std::string &file, bool nameless) {
+        struct stat status {};
+        return stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+               (status.st_nlink == 0) == nameless && std::uintmax_t(status.st_size) > already;
+    };
     const auto begun = [&] {
-        for (const std::string &name : folder.names()) {
-            std::error_code gone;
-            if (std::filesystem::file_size(folder.path() / name, gone) > 4 && !gone)
+        for (const std::string &name : folder.names())
+            if (grown(folder / name, false))
                 return true;
-        }
+        std::error_code gone;
+        for (std::filesystem::directory_iterator
+                 descriptor("/proc/" + std::to_string(tool.pid()) + "/fd", gone),
+             end;
+             !gone && descriptor != end; descriptor.increment(gone))
+            if (grown(descriptor->path(), true))
+                return true;
         return false;
     };
     for (int wait = 0; wait < 3000 && !begun(); ++wait)
@@ -238,17 +448,31 @@ TEST_P(Interrupted, LeavesTheFileAsItWas) {
     const Ran ran = tool.wait();
     close(dump[1]);
     EXPECT_EQ(ran.status, 128 + interruption.signal) << ran.errors;
-    EXPECT_EQ(folder.names(), std::set<std::string>{"out.c"});
-    EXPECT_EQ(folder.read("out.c"), "old\n");
+    EXPECT_EQ(folder.names(), names);
+    if (shared) {
+        ASSERT_EQ(::write(group, "AFTER\n", 6), 6);
+        close(group);
+        EXPECT_EQ(folder.read("out.c"), "BEFORE\nAFTER\n");
+        return;
+    }
+    for (const std::string &name : names)
+        EXPECT_EQ(folder.read(name), "old\n") << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Interrupted,
-                         testing::Values(Interruption{"named_sigint", SIGINT, true},
-                                         Interruption{"named_sigterm", SIGTERM, true},
-                                         Interruption{"named_sighup", SIGHUP, true},
-                                         Interruption{"named_sigpipe", SIGPIPE, true},
-                                         Interruption{"appending_sigint", SIGINT, false},
-                                         Interruption{"appending_sigterm", SIGTERM, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Interrupted,
+    testing::Values(Interruption{"named_sigint", SIGINT, Target::Named},
+                    Interruption{"named_sigterm", SIGTERM, Target::Named},
+                    Interruption{"named_sighup", SIGHUP, Target::Named},
+                    Interruption{"named_sigpipe", SIGPIPE, Target::Named},
+                    Interruption{"appending_sigint", SIGINT, Target::Appending},
+                    Interruption{"appending_sigterm", SIGTERM, Target::Appending},
+                    Interruption{"hard_linked_sigint", SIGINT, Target::NamedHardLinked},
+                    Interruption{"hard_linked_sigterm", SIGTERM, Target::NamedHardLinked},
+                    Interruption{"dev_stdout_sigint", SIGINT, Target::DevStdout},
+                    Interruption{"shared_standard_output_sigint", SIGINT,
+                                 Target::SharedStandardOutput},
+                    Interruption{"shared_dev_stdout_sigterm", SIGTERM, Target::SharedDevStdout}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
