@@ -106,24 +106,35 @@ private slots:
         platform::SuspendableThread::stopAll();
     }
 
-    // A copy too large to hold says so and leaves the clipboard as it was.
+    // A copy or cut too large to hold says so and leaves the clipboard and the
+    // text as they were.
+    void copyThatCannotBeHeld_data() {
+        QTest::addColumn<bool>("inInput");
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("copy in the output box") << false << (Qt::CTRL | Qt::Key_C);
+        QTest::newRow("cut in the input box") << true << (Qt::CTRL | Qt::Key_X);
+    }
     void copyThatCannotBeHeld() {
+        QFETCH(bool, inInput);
+        QFETCH(QKeyCombination, key);
         WorkerControls controls;
-        auto *const output = controls.output;
-        output->setText(QString(64 << 20, u'A'));
-        output->setFocus();
+        auto *const box = inInput ? controls.input : controls.output;
+        const QString text(64 << 20, u'A');
+        box->setText(text);
+        box->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         QString message;
         readNextErrorBox(message);
-        QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         {
             const AddressSpaceCap cap(64u << 20);
             QVERIFY(cap.ok());
-            QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(box, key.key(), key.keyboardModifiers());
         }
         QVERIFY2(message.contains(QStringLiteral("内存不足")), qPrintable(message));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(box->text(), text);
         platform::SuspendableThread::stopAll();
     }
 };

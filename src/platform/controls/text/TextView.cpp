@@ -366,7 +366,11 @@ void TextView::copy() {
 void TextView::cut() {
     if (readOnly_ || !document_.hasSelection())
         return;
-    copy();
+    // What cannot be copied is not cut either.
+    if (!offerSelection(QClipboard::Clipboard)) {
+        showErrorBox(kCopyOutOfMemory);
+        return;
+    }
     deleteForward();
 }
 
