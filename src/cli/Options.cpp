@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 
 namespace cli {
@@ -13,7 +15,8 @@ const char *const kUsage =
     "an interruption it stays as it was. One leading byte-order mark is skipped.\n"
     "\n"
     "  --lower              write the digits in lower case (default: upper case)\n"
-    "  --bytes-per-line N   start a new line after every N bytes (default 10);\n"
+    "  -c, --bytes-per-line N\n"
+    "                       start a new line after every N bytes (default 10);\n"
     "                       0 or a negative N puts every byte on one line\n"
     "  --lf                 end lines in LF (default: CR LF, as the window does)\n"
     "  --strict             refuse input holding anything but hex digits and blanks\n"
@@ -22,9 +25,12 @@ const char *const kUsage =
     "  --utf16              input and output are UTF-16 instead of UTF-8: input\n"
     "                       starting with FE FF is big-endian, else little-endian;\n"
     "                       output is UTF-16LE\n"
-    "  --help               show this text\n"
+    "  -h, --help           show this text\n"
+    "  --version            show the program's version\n"
     "\n"
     "Exit status: 0 done, 2 refused command line, input or output.\n";
+
+const char *const kVersionLine = "hexloom-format " HEXLOOM_VERSION "\n";
 
 namespace {
 
@@ -34,44 +40,58 @@ bool parseInt32(const std::string &text, std::int32_t &value) {
     return !text.empty() && error == std::errc{} && stop == end;
 }
 
+// CLI11's messages name its own terms; ours name the user's argument.
+std::string describe(const CLI::ParseError &error, const std::vector<std::string> &extras) {
+    if (!extras.empty())
+        return "unknown option '" + extras.front() + "'";
+    const std::string message = error.what();
+    // "--name: 1 required TEXT missing": the option is named before the colon.
+    if (dynamic_cast<const CLI::ArgumentMismatch *>(&error))
+        return message.substr(0, message.find(':')) + " needs a value";
+    return message;
+}
+
 } // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
     Options options;
+    CLI::App app;
+    // --help prints our own text, and a usage error is ours to report.
+    app.set_help_flag();
+    // A later value overrides an earlier one, as a shell alias expects.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    bool help = false, version = false, lower = false;
+    std::string bytesPerLine;
     std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &argument = arguments[i];
-        if (optionsEnded || argument == kStandardStream || !argument.starts_with('-')) {
-            files.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
+    app.add_flag("-h,--help", help);
+    app.add_flag("--version", version);
+    app.add_flag("--lower", lower);
+    app.add_flag("--utf16", options.utf16);
+    app.add_flag("--lf", options.lineFeedOnly);
+    app.add_flag("--strict", options.strict);
+    // Taken as text and read here: CLI11 would read 010 as octal and 0x10 as hex.
+    app.add_option("-c,--bytes-per-line", bytesPerLine);
+    app.add_option("files", files);
+
+    try {
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError &error) {
+        if (help)
             return HelpRequested{};
-        } else if (argument == "--lower") {
-            options.upperCase = false;
-        } else if (argument == "--utf16") {
-            options.utf16 = true;
-        } else if (argument == "--lf") {
-            options.lineFeedOnly = true;
-        } else if (argument == "--strict") {
-            options.strict = true;
-        } else if (argument == "--bytes-per-line" || argument.starts_with("--bytes-per-line=")) {
-            std::string value;
-            if (argument.size() > 16)
-                value = argument.substr(17);
-            else if (i + 1 < arguments.size())
-                value = arguments[++i];
-            else
-                return UsageError{"--bytes-per-line needs a number"};
-            if (!parseInt32(value, options.bytesPerLine))
-                return UsageError{"--bytes-per-line takes a whole number from -2147483648 to "
-                                  "2147483647, not '" +
-                                  value + "'"};
-        } else {
-            return UsageError{"unknown option '" + argument + "'"};
-        }
+        return UsageError{describe(error, app.remaining())};
     }
+    if (help)
+        return HelpRequested{};
+    if (version)
+        return VersionRequested{};
+    options.upperCase = !lower;
+    if (app.count("--bytes-per-line") && !parseInt32(bytesPerLine, options.bytesPerLine))
+        return UsageError{"--bytes-per-line takes a whole number from -2147483648 to "
+                          "2147483647, not '" +
+                          bytesPerLine + "'"};
     if (files.size() > 2)
         return UsageError{"too many files: '" + files[2] + "' after INPUT and OUTPUT"};
     if (!files.empty())

@@ -22,14 +22,17 @@ struct Options {
 };
 
 struct HelpRequested {};
+struct VersionRequested {};
 struct UsageError {
     std::string message;
 };
 
-using ParsedCommandLine = std::variant<Options, HelpRequested, UsageError>;
+using ParsedCommandLine = std::variant<Options, HelpRequested, VersionRequested, UsageError>;
 
 [[nodiscard]] ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments);
 
 extern const char *const kUsage;
+// "hexloom-format VERSION", for --version.
+extern const char *const kVersionLine;
 
 } // namespace cli

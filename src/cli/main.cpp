@@ -66,8 +66,14 @@ int main(int argc, char **argv) {
         std::fputs(cli::kUsage, stdout);
         return 0;
     }
+    if (std::holds_alternative<cli::VersionRequested>(parsed)) {
+        std::fputs(cli::kVersionLine, stdout);
+        return 0;
+    }
     if (const auto *error = std::get_if<cli::UsageError>(&parsed)) {
-        std::fprintf(stderr, "hexloom-format: %s\n\n%s", error->message.c_str(), cli::kUsage);
+        std::fprintf(stderr,
+                     "hexloom-format: %s\nTry 'hexloom-format --help' for more information.\n",
+                     error->message.c_str());
         return 2;
     }
     try {

@@ -70,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--", "--lf", "-x"},
                     true,
                     {true, 10, false, false, false, "--lf", "-x"}},
+        CommandLine{"short_bytes_per_line", {"-c", "16"}, true, {true, 16, false}},
+        CommandLine{"short_bytes_per_line_joined", {"-c-3"}, true, {true, -3, false}},
+        CommandLine{"leading_zero_is_decimal", {"-c", "010"}, true, {true, 10, false}},
+        CommandLine{
+            "last_value_wins", {"-c", "4", "--bytes-per-line", "6"}, true, {true, 6, false}},
         CommandLine{"three_files", {"a", "b", "c"}, false, {}},
+        CommandLine{"hex_number", {"-c", "0x10"}, false, {}},
         CommandLine{"too_big", {"--bytes-per-line", "2147483648"}, false, {}},
         CommandLine{"not_a_number", {"--bytes-per-line", "10x"}, false, {}},
         CommandLine{"missing_value", {"--bytes-per-line"}, false, {}},
@@ -84,10 +90,16 @@ TEST(CommandLines, HelpWins) {
     EXPECT_TRUE(std::holds_alternative<cli::HelpRequested>(cli::parseCommandLine({"-h"})));
 }
 
+TEST(CommandLines, Version) {
+    EXPECT_TRUE(
+        std::holds_alternative<cli::VersionRequested>(cli::parseCommandLine({"--version"})));
+}
+
 // The help text names every option the parser takes.
 TEST(CommandLines, HelpNamesEveryOption) {
-    for (const char *option : {"[OPTIONS] [INPUT [OUTPUT]]", "--lower", "--bytes-per-line N",
-                               "--lf", "--strict", "--utf16", "--help", "'-'", "byte-order mark"})
+    for (const char *option :
+         {"[OPTIONS] [INPUT [OUTPUT]]", "--lower", "--bytes-per-line N", "--lf", "--strict",
+          "--utf16", "--help", "'-'", "byte-order mark", "-c, --bytes-per-line", "--version"})
         EXPECT_NE(std::string(cli::kUsage).find(option), std::string::npos) << option;
 }
 

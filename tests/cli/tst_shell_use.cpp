@@ -247,7 +247,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "ln out.c other.c; printf 'AB\\377' | \"$F\" - out.c", 2, "", "byte offset 2",
                  Files{{"out.c", "old\n"}, {"other.c", "old\n"}}},
         ShellUse{"help", {}, "\"$F\" --help", 0, cli::kUsage, "", {}},
-        ShellUse{"usage_error", {}, "\"$F\" a b c", 2, "", "too many files", {}}),
+        ShellUse{"usage_error", {}, "\"$F\" a b c", 2, "", "too many files", {}},
+        ShellUse{"version", {}, "\"$F\" --version", 0, cli::kVersionLine, "", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct UsageMistake {
+    const char *name;
+    std::vector<std::string> arguments;
+    const char *message;
+};
+
+void PrintTo(const UsageMistake &u, std::ostream *os) {
+    *os << u.name;
+}
+
+class UsageMistakes : public testing::TestWithParam<UsageMistake> {};
+
+// A mistake costs one line that names it and one that says where help is, not
+// the whole help text.
+TEST_P(UsageMistakes, AreReportedInOneLineAndAHint) {
+    const TemporaryFolder folder;
+    std::vector<std::string> arguments{kTool};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const Ran ran = Process(arguments, folder.path()).wait();
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.output, "");
+    EXPECT_EQ(ran.errors, "hexloom-format: " + std::string(GetParam().message) +
+                              "\nTry 'hexloom-format --help' for more information.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageMistakes,
+    testing::Values(
+        UsageMistake{"unknown_option", {"--upper"}, "unknown option '--upper'"},
+        UsageMistake{"unknown_short_option", {"-x"}, "unknown option '-x'"},
+        UsageMistake{"missing_value", {"-c"}, "--bytes-per-line needs a value"},
+        UsageMistake{"not_a_number",
+                     {"--bytes-per-line", "ten"},
+                     "--bytes-per-line takes a whole number from -2147483648 to 2147483647, not "
+                     "'ten'"},
+        UsageMistake{
+            "too_many_files", {"a", "b", "c"}, "too many files: 'c' after INPUT and OUTPUT"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct LockedFolderUse {
