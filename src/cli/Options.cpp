@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "Identifiers.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -25,6 +27,18 @@ const char *const kUsage =
     "  --utf16              input and output are UTF-16 instead of UTF-8: input\n"
     "                       starting with FE FF is big-endian, else little-endian;\n"
     "                       output is UTF-16LE\n"
+    "  --from FORMAT        what INPUT holds: hex (default), hex text as above;\n"
+    "                       binary, raw bytes\n"
+    "  --to FORMAT          what to write: c (default), the array's source;\n"
+    "                       binary, the bytes themselves\n"
+    "  -n, --name NAME      the array's name, a C identifier (default code)\n"
+    "  --type TYPE          its element type, such as 'unsigned char', uint8_t\n"
+    "                       or std::uint8_t (default byte)\n"
+    "  --static             declare it static\n"
+    "  --length             add NAME_len, the count of bytes\n"
+    "  --xxd                write exactly what 'xxd -i' writes, named after INPUT\n"
+    "                       as xxd names it; an empty file gets one 0x00 element\n"
+    "                       and NAME_len 0\n"
     "  -h, --help           show this text\n"
     "  --version            show the program's version\n"
     "\n"
@@ -51,6 +65,24 @@ std::string describe(const CLI::ParseError &error, const std::vector<std::string
     return message;
 }
 
+// What `xxd -i` writes, where the options leave it a choice.
+void useXxdLayout(Options &options, bool nameGiven, bool typeGiven, bool bytesPerLineGiven) {
+    options.layout = Layout::xxd;
+    options.upperCase = false;
+    options.length = true;
+    if (!typeGiven)
+        options.type = "unsigned char";
+    if (!bytesPerLineGiven)
+        options.bytesPerLine = 12;
+    if (!nameGiven) {
+        // From standard input `xxd -i` writes the elements alone, having no name to give.
+        if (options.input == kStandardStream)
+            options.elementsOnly = true;
+        else
+            options.name = xxdName(options.input);
+    }
+}
+
 } // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
@@ -61,8 +93,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
     // A later value overrides an earlier one, as a shell alias expects.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
-    bool help = false, version = false, lower = false;
-    std::string bytesPerLine;
+    bool help = false, version = false, lower = false, xxd = false;
+    std::string bytesPerLine, from = "hex", to = "c";
     std::vector<std::string> files;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
@@ -72,6 +104,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
     app.add_flag("--strict", options.strict);
     // Taken as text and read here: CLI11 would read 010 as octal and 0x10 as hex.
     app.add_option("-c,--bytes-per-line", bytesPerLine);
+    app.add_option("--from", from);
+    app.add_option("--to", to);
+    app.add_option("-n,--name", options.name);
+    app.add_option("--type", options.type);
+    app.add_flag("--static", options.isStatic);
+    app.add_flag("--length", options.length);
+    app.add_flag("--xxd", xxd);
     app.add_option("files", files);
 
     try {
@@ -98,6 +137,28 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
         options.input = files[0];
     if (files.size() == 2)
         options.output = files[1];
+
+    if (from == "binary")
+        options.from = InputFormat::binary;
+    else if (from != "hex")
+        return UsageError{"--from takes hex or binary, not '" + from + "'"};
+    if (to == "binary")
+        options.to = OutputFormat::binary;
+    else if (to != "c")
+        return UsageError{"--to takes c or binary, not '" + to + "'"};
+    if (options.to == OutputFormat::binary && options.from == InputFormat::hex)
+        return UsageError{"--to binary needs --from binary"};
+    if (!isIdentifier(options.name))
+        return UsageError{"--name takes a C identifier, not '" + options.name + "'"};
+    if (!isTypeName(options.type))
+        return UsageError{"--type takes a type such as 'unsigned char' or 'std::uint8_t', not '" +
+                          options.type + "'"};
+    if (xxd) {
+        if (options.from == InputFormat::hex)
+            return UsageError{"--xxd needs --from binary"};
+        useXxdLayout(options, app.count("--name") > 0, app.count("--type") > 0,
+                     app.count("--bytes-per-line") > 0);
+    }
     return options;
 }
 

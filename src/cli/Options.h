@@ -11,6 +11,13 @@ namespace cli {
 // "-" names standard input or output.
 inline constexpr const char *kStandardStream = "-";
 
+// What the input holds: hex text as the window reads it, or raw bytes.
+enum class InputFormat { hex, binary };
+// What is written: the array's source, or the bytes themselves.
+enum class OutputFormat { c, binary };
+// The window's layout, or the one `xxd -i` writes.
+enum class Layout { window, xxd };
+
 struct Options {
     bool upperCase = true;
     std::int32_t bytesPerLine = 10;
@@ -19,6 +26,16 @@ struct Options {
     bool strict = false;
     std::string input = kStandardStream;
     std::string output = kStandardStream;
+    InputFormat from = InputFormat::hex;
+    OutputFormat to = OutputFormat::c;
+    Layout layout = Layout::window;
+    std::string name = "code";
+    std::string type = "byte";
+    bool isStatic = false;
+    // A second declaration, NAME_len, holding the byte count.
+    bool length = false;
+    // Only the elements, as `xxd -i` writes for standard input.
+    bool elementsOnly = false;
 };
 
 struct HelpRequested {};

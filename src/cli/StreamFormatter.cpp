@@ -1,6 +1,9 @@
 #include "StreamFormatter.h"
 
 #include "ByteArrayEncoder.h"
+#include "ByteStreamFormatter.h"
+#include "ChunkIo.h"
+#include "Declaration.h"
 #include "ProgressLine.h"
 #include "StrictInput.h"
 #include "TextCodec.h"
@@ -16,49 +19,21 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 * 1024;
-// After "};", so that the output is a text file whose last line ends.
-constexpr std::u16string_view kLastLineBreak = u"\r\n";
 
-bool writeAll(int fd, const std::string &bytes) {
-    const char *data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
+// The declaration's text is ASCII: names and types are checked identifiers.
+std::u16string widened(const std::string &ascii) {
+    return {ascii.begin(), ascii.end()};
 }
 
-struct Chunk {
-    std::size_t size;
-    bool endOfInput;
-};
-
-// Fills `buffer` unless the input ends first: a pipe hands over what its writer
-// wrote, and a small input is seen whole, to its end, before anything is written.
-std::optional<Chunk> readChunk(int fd, std::string &buffer) {
-    std::size_t filled = 0;
-    while (filled < buffer.size()) {
-        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return Chunk{filled, true};
-        filled += static_cast<std::size_t>(got);
-    }
-    return Chunk{filled, false};
+// Characters the hex rule pairs into elements: all but the five blanks.
+std::uint64_t dataUnits(std::u16string_view units) {
+    return static_cast<std::uint64_t>(std::count_if(units.begin(), units.end(), [](char16_t c) {
+        return c != u' ' && c != u'\t' && c != u'\v' && c != u'\r' && c != u'\n';
+    }));
 }
 
-} // namespace
-
-int formatStream(const Options &options, const Streams &streams) {
+// Hex text as the window reads it, through the window's formatter.
+int formatHexStream(const Options &options, const Streams &streams) {
     ProgressLine progress(streams.input, streams.progress ? streams.errors : nullptr);
     auto refuse = [&](const std::string &message) {
         progress.endLine();
@@ -71,6 +46,11 @@ int formatStream(const Options &options, const Streams &streams) {
     StrictInput strictInput;
     formatting::ByteArrayEncoder arrayEncoder;
     const auto bytesPerLine = [&] { return options.bytesPerLine; };
+    // Written with CR LF, as the formatter writes its lines; --lf takes out every CR below.
+    Options crLfOptions = options;
+    crLfOptions.lineFeedOnly = false;
+    const Declaration declaration(crLfOptions);
+    std::uint64_t dataCount = 0;
 
     std::string inputBytes(kChunkBytes, '\0');
     std::u16string units, body;
@@ -103,25 +83,25 @@ int formatStream(const Options &options, const Streams &streams) {
         body.clear();
         if (!started && !units.empty()) {
             started = true;
-            body = formatting::kOpening;
+            body = widened(declaration.opening);
         }
         if (!started)
             continue;
+        if (options.length)
+            dataCount += dataUnits(units);
         const std::size_t start = body.size();
         body.resize(start + formatting::ByteArrayEncoder::maxUnitsFor(units.size()) +
-                    formatting::ByteArrayEncoder::kMaxFinishUnits + formatting::kClosing.size() +
-                    kLastLineBreak.size());
+                    formatting::ByteArrayEncoder::kMaxFinishUnits);
         // Whether more follows is unknown until read() says so, so every chunk is
         // taken as going on; the separator after a text's last pair is dropped at
         // finish() all the same, and only the count of queries differs.
         char16_t *out =
             arrayEncoder.encode(units, options.upperCase, true, body.data() + start, bytesPerLine);
-        if (endOfInput) {
+        if (endOfInput)
             out = arrayEncoder.finish(out);
-            out = std::copy(formatting::kClosing.begin(), formatting::kClosing.end(), out);
-            out = std::copy(kLastLineBreak.begin(), kLastLineBreak.end(), out);
-        }
         body.resize(static_cast<std::size_t>(out - body.data()));
+        if (endOfInput)
+            body += widened(declaration.closing + declaration.lengthLine((dataCount + 1) / 2));
         // CR is a blank, never data, so every CR in the output is a line end's.
         if (options.lineFeedOnly)
             std::erase(body, u'\r');
@@ -135,6 +115,14 @@ int formatStream(const Options &options, const Streams &streams) {
             return refuse("cannot write " + streams.outputName + ": " + std::strerror(errno));
     }
     return 0;
+}
+
+} // namespace
+
+int formatStream(const Options &options, const Streams &streams) {
+    if (options.from == InputFormat::hex)
+        return formatHexStream(options, streams);
+    return formatByteStream(options, streams);
 }
 
 } // namespace cli

@@ -92,6 +92,14 @@ cli::Options withLineFeeds(cli::Options options) {
     return options;
 }
 
+cli::Options declaredStaticWithLength(cli::Options options) {
+    options.name = "table";
+    options.type = "uint8_t";
+    options.isStatic = true;
+    options.length = true;
+    return options;
+}
+
 const std::u16string kTwoLines = u"const byte code[] = {\r\n\t0x0A, 0xB0, \r\n\t0xC1\r\n};\r\n";
 const std::string kTwoLinesUtf8(kTwoLines.begin(), kTwoLines.end());
 const std::string kTwoLinesLf = "const byte code[] = {\n\t0x0A, 0xB0, \n\t0xC1\n};\n";
@@ -101,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HexloomFormatConverts,
     testing::Values(Conversion{"crlf_by_default", "0a b0\r\nc1", {true, 2}, kTwoLinesUtf8},
                     Conversion{"lf", "0a b0\r\nc1", withLineFeeds({true, 2}), kTwoLinesLf},
+                    Conversion{"declaration_options", "0a b0\r\nc 1 d",
+                               declaredStaticWithLength({true, 2}),
+                               "static const uint8_t table[] = {\r\n\t0x0A, 0xB0, \r\n\t0xC1, "
+                               "0x0D\r\n};\r\nstatic const unsigned int table_len = 4;\r\n"},
                     Conversion{"utf8_mark_skipped",
                                "\xEF\xBB\xBF"
                                "0ab0c1",
