@@ -149,12 +149,14 @@ void convert(int bytesPerLine) {
         QObject::connect(output, &TextView::textChanged, output, [&] { ++changes; });
     QTest::mouseClick(Form1->bsknbtn_format, Qt::LeftButton);
     StallMeter meter;
-    const double stall = meter.waitFor(
-        [&] { return changes >= 2 && Form1->bsknbtn_format->text() == QStringLiteral("格式化"); });
+    const double stall = meter.waitFor([&] {
+        return changes >= 2 && Form1->bsknbtn_format->text() == QStringLiteral("格式化") &&
+               !output->isWrapping();
+    });
     QObject::disconnect(counter);
     std::printf(" output at %d bytes a line: %lld rows\n", bytesPerLine,
                 static_cast<long long>(output->rows().count()));
-    report("longest stall, converting", stall, kStallGoal);
+    report("longest stall, converting and wrapping the output", stall, kStallGoal);
 }
 
 // PageDown from the top, from the middle and before the end, a few hundred times each.
@@ -211,7 +213,9 @@ void measure(const char *name, const std::u16string &dump) {
         input->resize(input->width() - 40, input->height());
         output->resize(input->size());
     });
+    const auto wrapped = [&] { return !input->isWrapping() && !output->isWrapping(); };
     report("rewrap both boxes, narrower", resize, kRewrapGoal);
+    report("longest stall until both are wrapped", StallMeter().waitFor(wrapped), kStallGoal);
     QFont larger = input->font();
     larger.setPointSize(larger.pointSize() + 3);
     const double font = millisecondsOf(input, [&] {
@@ -219,6 +223,7 @@ void measure(const char *name, const std::u16string &dump) {
         output->setFont(larger);
     });
     report("rewrap both boxes, larger font", font, kRewrapGoal);
+    report("longest stall until both are wrapped", StallMeter().waitFor(wrapped), kStallGoal);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     report("peak RSS", usage.ru_maxrss / 1024.0, kMemoryGoalMiB, "MiB");

@@ -68,6 +68,12 @@ private slots:
         QFETCH(int, width);
         QFETCH(QList<qsizetype>, starts);
         QCOMPARE(wrapped(text, width), starts);
+        // A row at a time, as a large text is wrapped between events.
+        TextRows sliced(cellWidths(), width);
+        sliced.startWrap();
+        while (!sliced.wrapFurther(text, 1))
+            QVERIFY(!sliced.complete());
+        QCOMPARE(startsOf(sliced), starts);
     }
 
     // Rows of printable ASCII in a fixed-pitch font take a shortcut; a font where
@@ -127,6 +133,34 @@ private slots:
                 const qsizetype removed =
                     random.bounded(std::min<qsizetype>(text.size() - position, 12) + 1);
                 const QString inserted = piece(step % 50 == 0 ? 200 : 6);
+                text.replace(position, removed, inserted);
+                rows.update(text, position, removed, inserted.size());
+                QVERIFY2(startsOf(rows) == wrapped(text, width),
+                         qPrintable(QStringLiteral("width %1, step %2").arg(width).arg(step)));
+            }
+        }
+    }
+
+    // In a long line without blanks the rows after an edit are kept where they
+    // were; edits that add blanks, line breaks or other characters break the run.
+    void editsInALongLineKeepTheRowsOfAFreshWrap() {
+        QRandomGenerator random(7);
+        const QString digits = QStringLiteral("0123456789abcdef");
+        const QString others = QStringLiteral(" \n\t一😀");
+        for (const int width : {1, 5, 16}) {
+            QString text;
+            for (int i = 0; i < 20'000; ++i)
+                text += digits[random.bounded(digits.size())];
+            TextRows rows(cellWidths(), width);
+            rows.wrap(text);
+            for (int step = 0; step < 300; ++step) {
+                const qsizetype position = random.bounded(text.size() + 1);
+                const qsizetype removed =
+                    random.bounded(std::min<qsizetype>(text.size() - position, 3) + 1);
+                QString inserted;
+                for (int n = random.bounded(4); n > 0; --n)
+                    inserted += step % 10 == 0 ? others[random.bounded(others.size())]
+                                               : digits[random.bounded(digits.size())];
                 text.replace(position, removed, inserted);
                 rows.update(text, position, removed, inserted.size());
                 QVERIFY2(startsOf(rows) == wrapped(text, width),

@@ -279,10 +279,12 @@ private slots:
         QVERIFY(bar->value() > 0);
     }
 
-    // A million lines cost nothing to show, and the last one can be reached.
+    // A million lines cost nothing to show, and once wrapped, a slice at a time
+    // between events, the last one can be reached.
     void scrollsThroughAMillionLines() {
         box->setReadOnly(true);
         box->setText(numberedLines(1'000'000));
+        QTRY_VERIFY(!box->isWrapping());
         QScrollBar *bar = box->verticalScrollBar();
         QVERIFY(bar->maximum() > 999'000);
         bar->setValue(bar->maximum());

@@ -7,16 +7,7 @@
 namespace platform {
 
 void TextDocument::setText(QString text) {
-    const qsizetype removed = text_.size();
     std::swap(text_, text);
-    if (observer_) {
-        try {
-            observer_(0, removed, text_.size());
-        } catch (...) {
-            std::swap(text_, text);
-            throw;
-        }
-    }
     caret_ = TextCaret();
     ++revision_;
     done_.clear();

@@ -6,7 +6,7 @@
 // Every edit goes through one replacement that either happens whole or, when
 // memory runs out, throws std::bad_alloc and leaves text, selection and history
 // as they were. A change observer (the view's rows) sees each replacement and
-// may throw too, which undoes it.
+// may throw too, which undoes it; a new text as a whole is the view's to wrap.
 #pragma once
 
 #include "controls/text/TextCaret.h"

@@ -49,7 +49,7 @@ TextRows::TextRows(CharacterWidths widths, qreal width)
     : widths_(std::move(widths))
     , width_(CharacterWidths::fromPixels(width)) {}
 
-qsizetype TextRows::nextAsciiRowStart(QStringView text, qsizetype start) const {
+qsizetype TextRows::nextAsciiRowStart(QStringView text, qsizetype start, bool &full) const {
     const CharacterWidths::Width advance = widths_.asciiAdvance();
     if (advance <= 0)
         return -1;
@@ -81,11 +81,13 @@ qsizetype TextRows::nextAsciiRowStart(QStringView text, qsizetype start) const {
     // Blanks where the row overflows hang past its end: the full scan sees to them.
     if (units[overflow] == u' ')
         return -1;
+    full = first == start && lastBlank < start;
     return lastBlank >= start ? lastBlank + 1 : overflow;
 }
 
-qsizetype TextRows::nextRowStart(QStringView text, qsizetype start) const {
-    if (const qsizetype next = nextAsciiRowStart(text, start); next >= 0)
+qsizetype TextRows::nextRowStart(QStringView text, qsizetype start, bool &full) const {
+    full = false;
+    if (const qsizetype next = nextAsciiRowStart(text, start, full); next >= 0)
         return next;
     const char16_t *const units = text.utf16();
     const qsizetype size = text.size();
@@ -118,27 +120,75 @@ template <class Stop>
 qsizetype TextRows::wrapFrom(QStringView text, qsizetype start, std::vector<qsizetype> &rows,
                              Stop &&stop) const {
     for (;;) {
-        const qsizetype next = nextRowStart(text, start);
+        bool full = false;
+        const qsizetype next = nextRowStart(text, start, full);
         if (next == text.size()) {
             // A text that ends in a line break has an empty last row after it.
             if (next > start && text[next - 1] == u'\n') {
-                if (stop(next))
+                if (stop(next, false))
                     return next;
-                rows.push_back(next);
+                rows.push_back(entry(next, false));
             }
             return -1;
         }
-        if (stop(next))
+        if (stop(next, full))
             return next;
-        rows.push_back(next);
+        rows.push_back(entry(next, full));
         start = next;
     }
 }
 
 void TextRows::wrap(QStringView text) {
     std::vector<qsizetype> rows{0};
-    wrapFrom(text, 0, rows, [](qsizetype) { return false; });
+    wrapFrom(text, 0, rows, [](qsizetype, bool) { return false; });
     starts_.swap(rows);
+    complete_ = true;
+}
+
+void TextRows::startWrap() {
+    starts_.assign(1, 0);
+    complete_ = false;
+}
+
+bool TextRows::wrapFurther(QStringView text, qsizetype rows) {
+    if (!complete_)
+        complete_ = wrapFrom(text, positionOf(starts_.back()), starts_,
+                             [&](qsizetype, bool) { return rows-- <= 0; }) < 0;
+    return complete_;
+}
+
+std::optional<TextRows::KeptRows> TextRows::keptFullRows(qsizetype start, qsizetype delta) const {
+    const auto at = std::lower_bound(starts_.begin(), starts_.end(), entry(start, false));
+    if (at == starts_.end() || positionOf(*at) != start)
+        return std::nullopt;
+    const auto k = static_cast<std::size_t>(at - starts_.begin());
+    // The new rows from `start` on are made of the old text from `start - delta` on;
+    // where that lies in full old rows, the new rows are full too, and as long
+    // as the new rows fit in it.
+    auto last = static_cast<std::size_t>(std::min(rowOf(start - delta), qsizetype(k)));
+    while (last + 1 < starts_.size() && followsFullRow(starts_[last + 1]))
+        ++last;
+    if (last <= k)
+        return std::nullopt;
+    const qsizetype fullRow = std::max<CharacterWidths::Width>(1, width_ / widths_.asciiAdvance());
+    const qsizetype fitting = (positionOf(starts_[last]) + delta - start) / fullRow;
+    const std::size_t to =
+        std::min(last, k + static_cast<std::size_t>(std::max<qsizetype>(0, fitting)));
+    if (to <= k)
+        return std::nullopt;
+    return KeptRows{k, to};
+}
+
+void TextRows::replaceEntries(std::size_t from, std::size_t to,
+                              const std::vector<qsizetype> &with) {
+    const auto begin = starts_.begin();
+    const std::size_t replaced = to - from;
+    const std::size_t overlap = std::min(replaced, with.size());
+    const auto at = std::copy_n(with.begin(), overlap, begin + static_cast<qsizetype>(from));
+    if (replaced > with.size())
+        starts_.erase(at, at + static_cast<qsizetype>(replaced - with.size()));
+    else
+        starts_.insert(at, with.begin() + static_cast<qsizetype>(overlap), with.end());
 }
 
 void TextRows::update(QStringView text, qsizetype position, qsizetype removed, qsizetype inserted) {
@@ -147,41 +197,62 @@ void TextRows::update(QStringView text, qsizetype position, qsizetype removed, q
     // their width from the unit after them. The row before may take in what now
     // fits at its end.
     qsizetype first = rowOf(std::max<qsizetype>(0, position - 1));
-    if (first > 0 && text[starts_[first] - 1] != u'\n')
+    if (first > 0 && text[start(first) - 1] != u'\n')
         --first;
 
     // Old rows that start behind the edit start where they did, moved by `delta`;
-    // rewrapping stops at the first new row that starts where an old one does.
-    const auto old = starts_.begin();
-    auto known = std::lower_bound(old + first + 1, starts_.end(), position + removed);
-    std::vector<qsizetype> fresh;
-    const qsizetype met = wrapFrom(text, starts_[first], fresh, [&](qsizetype next) {
-        while (known != starts_.end() && *known + delta < next)
+    // rewrapping stops at the first new row that starts where an old one does. In
+    // a long line of full rows, the rows after the edit start where they did, not
+    // moved: those are kept as they are, and rewrapping goes on after them.
+    const qsizetype behind = position + std::max(inserted, removed);
+    auto known =
+        static_cast<std::size_t>(std::lower_bound(starts_.begin() + first + 1, starts_.end(),
+                                                  entry(position + removed, false)) -
+                                 starts_.begin());
+    std::optional<KeptRows> kept;
+    bool metAfterFullRow = false;
+    const auto meets = [&](qsizetype next, bool full) {
+        while (known < starts_.size() && positionOf(starts_[known]) + delta < next)
             ++known;
-        return known != starts_.end() && *known + delta == next;
-    });
+        if (known < starts_.size() && positionOf(starts_[known]) + delta == next) {
+            metAfterFullRow = full;
+            return true;
+        }
+        if (!kept && full && next >= behind && widths_.asciiAdvance() > 0) {
+            kept = keptFullRows(next, delta);
+            return kept.has_value();
+        }
+        return false;
+    };
+    std::vector<qsizetype> fresh;
+    std::vector<qsizetype> freshAfterKept;
+    qsizetype met = wrapFrom(text, start(first), fresh, meets);
+    if (kept) {
+        known = std::max(known, kept->to + 1);
+        met = wrapFrom(text, positionOf(starts_[kept->to]), freshAfterKept, meets);
+    }
     if (met < 0)
-        known = starts_.end();
+        known = starts_.size();
 
-    const auto keptBefore = static_cast<std::size_t>(first + 1);
-    const auto knownAt = static_cast<std::size_t>(known - old);
-    const auto replaced = knownAt - keptBefore;
-    if (const auto needed = starts_.size() - replaced + fresh.size(); needed > starts_.capacity())
+    if (const auto needed = starts_.size() + fresh.size() + freshAfterKept.size();
+        needed > starts_.capacity())
         starts_.reserve(std::max(needed, starts_.capacity() + starts_.capacity() / 2));
-    // Nothing below allocates: the rows change only once all is in hand.
-    for (auto row = starts_.begin() + static_cast<qsizetype>(knownAt); row != starts_.end(); ++row)
-        *row += delta;
-    const auto overlap = std::min(replaced, fresh.size());
-    const auto at = std::copy_n(fresh.begin(), overlap, starts_.begin() + first + 1);
-    if (replaced > fresh.size())
-        starts_.erase(at, at + static_cast<qsizetype>(replaced - fresh.size()));
-    else
-        starts_.insert(at, fresh.begin() + static_cast<qsizetype>(overlap), fresh.end());
+    // Nothing below allocates: the rows change only once all is in hand. The
+    // changes go from the end back, so that the places before stay where they are.
+    for (std::size_t row = known; row < starts_.size(); ++row)
+        starts_[row] += 2 * delta;
+    if (known < starts_.size())
+        starts_[known] = entry(positionOf(starts_[known]), metAfterFullRow);
+    if (kept) {
+        replaceEntries(kept->to + 1, known, freshAfterKept);
+        starts_[kept->from] = entry(positionOf(starts_[kept->from]), true);
+    }
+    replaceEntries(static_cast<std::size_t>(first + 1), kept ? kept->from : known, fresh);
 }
 
 qsizetype TextRows::end(QStringView text, qsizetype row) const {
-    const qsizetype start = starts_[row];
-    qsizetype end = row + 1 < count() ? starts_[row + 1] : text.size();
+    const qsizetype start = this->start(row);
+    qsizetype end = row + 1 < count() ? this->start(row + 1) : text.size();
     if (end > start && text[end - 1] == u'\n') {
         --end;
         if (end > start && text[end - 1] == u'\r')
@@ -191,7 +262,7 @@ qsizetype TextRows::end(QStringView text, qsizetype row) const {
 }
 
 qsizetype TextRows::rowOf(qsizetype position) const {
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), position);
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), entry(position, true));
     return std::max<qsizetype>(0, after - starts_.begin() - 1);
 }
 

@@ -6,14 +6,17 @@
 // width, as in any text box.
 //
 // An edit rewraps from the row before it until the rows meet the old ones again,
-// so typing in a text of a million rows touches only the rows it changes; a long
-// line without blanks is rewrapped to its end, a linear scan.
+// so typing in a text of a million rows touches only the rows it changes. In a
+// long line without blanks every row is full, as wide as the box, and the rows
+// after an edit start where they did until near the end of the line: they are
+// kept, and only the line's last rows are wrapped anew.
 #pragma once
 
 #include "controls/text/CharacterWidths.h"
 
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -24,12 +27,19 @@ public:
 
     // Wraps the whole of `text` anew.
     void wrap(QStringView text);
+    // The same a slice at a time: starts anew, then wraps at most `rows` more rows
+    // at each call, and says whether the whole text is wrapped. Until it is, the
+    // last row known runs to the end of the text.
+    void startWrap();
+    bool wrapFurther(QStringView text, qsizetype rows);
+    [[nodiscard]] bool complete() const { return complete_; }
     // After `removed` units at `position` were replaced by `inserted` ones, giving
-    // `text`. Throws std::bad_alloc and then keeps the rows as they were.
+    // `text`; the rows are complete. Throws std::bad_alloc and then keeps the rows
+    // as they were.
     void update(QStringView text, qsizetype position, qsizetype removed, qsizetype inserted);
 
     [[nodiscard]] qsizetype count() const { return static_cast<qsizetype>(starts_.size()); }
-    [[nodiscard]] qsizetype start(qsizetype row) const { return starts_[row]; }
+    [[nodiscard]] qsizetype start(qsizetype row) const { return positionOf(starts_[row]); }
     // Where the row's shown text ends: before its line break (CR LF or LF).
     [[nodiscard]] qsizetype end(QStringView text, qsizetype row) const;
     // The row `position` is in; a position where a row wraps is in the later row.
@@ -38,20 +48,42 @@ public:
     [[nodiscard]] qreal width() const { return qreal(width_) / CharacterWidths::kUnitsPerPixel; }
 
 private:
-    // Where the row that starts at `start` ends and the next one starts.
-    [[nodiscard]] qsizetype nextRowStart(QStringView text, qsizetype start) const;
+    // A row start is kept with one bit more: whether the row before it is full, a
+    // run of printable ASCII without blanks that fills the box in a fixed-pitch font.
+    [[nodiscard]] static qsizetype entry(qsizetype position, bool afterFullRow) {
+        return position * 2 + afterFullRow;
+    }
+    [[nodiscard]] static qsizetype positionOf(qsizetype entry) { return entry >> 1; }
+    [[nodiscard]] static bool followsFullRow(qsizetype entry) { return entry & 1; }
+    // Old rows `from` to `to` whose starts hold after an edit.
+    struct KeptRows {
+        std::size_t from;
+        std::size_t to;
+    };
+
+    // Where the row that starts at `start` ends and the next one starts; `full` says
+    // whether the row is full.
+    [[nodiscard]] qsizetype nextRowStart(QStringView text, qsizetype start, bool &full) const;
     // The same for a row of printable ASCII in a fixed-pitch font, which is most of
     // what a dump holds; -1 where the row is not one.
-    [[nodiscard]] qsizetype nextAsciiRowStart(QStringView text, qsizetype start) const;
-    // Appends the starts of the rows after the one at `start` to `rows`, until a row
-    // starts at a position `stop` says is known; returns where that is, or -1 at the end.
+    [[nodiscard]] qsizetype nextAsciiRowStart(QStringView text, qsizetype start, bool &full) const;
+    // Appends the entries of the rows after the one at `start` to `rows`, until
+    // `stop` says a row starting at a position is known; returns where that is, or
+    // -1 at the end.
     template <class Stop>
     qsizetype wrapFrom(QStringView text, qsizetype start, std::vector<qsizetype> &rows,
                        Stop &&stop) const;
+    // After an edit that moved the text behind it by `delta`, where a new full row
+    // ends at `start`, which starts an old row: the old rows from there that
+    // the new rows keep, if any.
+    [[nodiscard]] std::optional<KeptRows> keptFullRows(qsizetype start, qsizetype delta) const;
+    // Replaces entries [from, to) by `with`, in room already reserved.
+    void replaceEntries(std::size_t from, std::size_t to, const std::vector<qsizetype> &with);
 
     CharacterWidths widths_;
     CharacterWidths::Width width_;
     std::vector<qsizetype> starts_{0};
+    bool complete_ = true;
 };
 
 } // namespace platform

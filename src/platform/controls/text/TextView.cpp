@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -28,6 +29,10 @@ constexpr int kMargin = 4;
 // its start is laid out.
 constexpr qsizetype kLongestShownRow = 4096;
 constexpr int kAutoScrollInterval = 50;
+// Rows are made in slices of this many milliseconds between events, a few
+// thousand rows a step, so that the window answers while a large text wraps.
+constexpr qint64 kWrapSlice = 8;
+constexpr qsizetype kRowsPerStep = 2048;
 
 const QString kOutOfMemory =
     QStringLiteral("内存不足，无法容纳这么多数据。输入框中的数据保持不变。");
@@ -79,6 +84,16 @@ bool isBackspace(const QKeyEvent *event) {
            !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
 }
 
+// Wraps `rows` further for one slice of time; true when they are complete.
+bool wrapForAWhile(TextRows &rows, QStringView text) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!rows.wrapFurther(text, kRowsPerStep))
+        if (clock.elapsed() >= kWrapSlice)
+            return false;
+    return true;
+}
+
 bool isTyping(const QKeyEvent *event) {
     const QString text = event->text();
     if (text.isEmpty() ||
@@ -128,7 +143,16 @@ TextView::TextView(QWidget *parent)
     // The panel behind shows through; the text is drawn on it.
     viewport()->setAutoFillBackground(false);
     document_.setChangeObserver([this](qsizetype position, qsizetype removed, qsizetype inserted) {
-        rows_.update(document_.text(), position, removed, inserted);
+        if (rows_.complete()) {
+            rows_.update(text(), position, removed, inserted);
+        } else {
+            // A new text still being wrapped is wrapped whole before it is edited.
+            TextRows whole(rows_.widths(), rows_.width());
+            whole.wrap(text());
+            rows_ = std::move(whole);
+        }
+        if (pendingRows_)
+            pendingRows_->startWrap();
     });
     rewrap(CharacterWidths::of(font(), kTabStop));
 }
@@ -141,7 +165,16 @@ void TextView::setReadOnly(bool readOnly) {
 }
 
 void TextView::setText(QString text) {
+    TextRows rows(latestRows().widths(), textWidth());
+    rows.startWrap();
+    const bool complete = wrapForAWhile(rows, text);
     document_.setText(std::move(text));
+    rows_ = std::move(rows);
+    pendingRows_.reset();
+    if (complete)
+        wrapTimer_.stop();
+    else
+        wrapTimer_.start(0, this);
     verticalScrollBar()->setValue(0);
     updateScrollRange();
     viewport()->update();
@@ -185,10 +218,28 @@ qsizetype TextView::firstVisibleRow() const {
     return std::min<qsizetype>(verticalScrollBar()->value(), rows_.count() - 1);
 }
 
-void TextView::rewrap(const CharacterWidths &widths) {
+void TextView::rewrap(CharacterWidths widths) {
+    pendingRows_.emplace(std::move(widths), textWidth());
+    pendingRows_->startWrap();
+    wrapTimer_.start(0, this);
+    // A text of ordinary size is done at once.
+    continueWrap();
+}
+
+void TextView::continueWrap() {
+    if (!pendingRows_) {
+        if (wrapForAWhile(rows_, text()))
+            wrapTimer_.stop();
+        updateScrollRange();
+        viewport()->update();
+        return;
+    }
+    if (!wrapForAWhile(*pendingRows_, text()))
+        return;
     const qsizetype firstShown = rows_.start(firstVisibleRow());
-    rows_ = TextRows(widths, textWidth());
-    rows_.wrap(text());
+    rows_ = std::move(*pendingRows_);
+    pendingRows_.reset();
+    wrapTimer_.stop();
     updateScrollRange();
     verticalScrollBar()->setValue(static_cast<int>(rows_.rowOf(firstShown)));
     viewport()->update();
@@ -577,6 +628,8 @@ void TextView::timerEvent(QTimerEvent *event) {
     if (event->timerId() == blinkTimer_.timerId()) {
         caretShown_ = !caretShown_;
         viewport()->update(caretRect().adjusted(-2, 0, 2, 0));
+    } else if (event->timerId() == wrapTimer_.timerId()) {
+        continueWrap();
     } else if (event->timerId() == autoScrollTimer_.timerId()) {
         QScrollBar *bar = verticalScrollBar();
         bar->setValue(bar->value() + (dragPoint_.y() < 0 ? -1 : 1));
@@ -610,8 +663,8 @@ void TextView::focusOutEvent(QFocusEvent *event) {
 
 void TextView::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
-    if (textWidth() != rows_.width())
-        rewrap(rows_.widths());
+    if (textWidth() != latestRows().width())
+        rewrap(latestRows().widths());
     else
         updateScrollRange();
 }

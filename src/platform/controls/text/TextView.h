@@ -20,6 +20,7 @@
 #include <QClipboard>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QTextLayout;
@@ -67,6 +68,9 @@ public:
     [[nodiscard]] QString selectedText() const { return document_.selectedText(); }
     // The rows the text is wrapped into, the first one in view, and how many fit.
     [[nodiscard]] const TextRows &rows() const { return rows_; }
+    // Whether rows are still being made, a slice between events: for a new large
+    // text, or anew after a change of width or font.
+    [[nodiscard]] bool isWrapping() const { return wrapTimer_.isActive(); }
     [[nodiscard]] qsizetype firstVisibleRow() const;
     [[nodiscard]] int rowsInView() const;
 
@@ -132,7 +136,13 @@ private:
     [[nodiscard]] bool hasSelection() const { return document_.hasSelection(); }
     [[nodiscard]] bool canPaste() const;
     [[nodiscard]] bool hasText() const { return !isEmpty(); }
-    void rewrap(const CharacterWidths &widths);
+    // The rows being made anew if there are, else the rows shown.
+    [[nodiscard]] const TextRows &latestRows() const {
+        return pendingRows_ ? *pendingRows_ : rows_;
+    }
+    // Takes its widths by value: they may be the pending rows' own, which it replaces.
+    void rewrap(CharacterWidths widths);
+    void continueWrap();
     void updateScrollRange();
     void ensureCaretVisible();
     void showCaret();
@@ -142,6 +152,9 @@ private:
 
     TextDocument document_;
     TextRows rows_;
+    // The rows at a new width or font, while they are made; the old ones are shown.
+    std::optional<TextRows> pendingRows_;
+    QBasicTimer wrapTimer_;
     // The last selection offered to another program, while the clipboard holds it:
     // Ctrl+C after Ctrl+A hands on the same bytes.
     std::weak_ptr<const ClipboardText> offered_;
