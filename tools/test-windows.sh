@@ -81,58 +81,51 @@ WINEPATH="$(windows_path "$work/hexloom-windows-x64")" "$wine" "$work/hexloom-wi
     >"$work/app.log" 2>&1 &
 app=$!
 window=""
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Hexloom$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-done
-check "hexloom.exe: the window opens" test -n "$window"
+window_shown() {
+    window=$(xdotool search --onlyvisible --name '^Hexloom$' 2>/dev/null | head -n 1) && [ -n "$window" ]
+}
+check "hexloom.exe: the window opens" wait_for 60 window_shown
 [ -n "$window" ] || { cat "$work/app.log"; exit 1; }
-sleep 1
+# Translucency: wine hands the layered window's alpha to the X server as the property
+# a compositor reads (there is none here to show it), once the fade-in has ended.
+opacity=""
+faded_in() {
+    opacity=$(xprop -id "$window" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p')
+    [ "$opacity" = $((234 * 0x01010101)) ]
+}
+wait_for 30 faded_in || true
+check "hexloom.exe: the window fades in to 234 of 255 (opacity $opacity)" \
+    test "$opacity" = $((234 * 0x01010101))
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The skin's frame puts 4 pixels beside and below the form, 30 above it.
 client_x=4 client_y=30
 check "hexloom.exe: the form is 591 × 432 (window ${WIDTH} × ${HEIGHT})" \
     test "$((WIDTH - 2 * client_x))x$((HEIGHT - client_y - client_x))" = 591x432
 
-# Translucency: wine hands the layered window's alpha to the X server as the property
-# a compositor reads (there is none here to show it), once the fade-in has ended.
-opacity=""
-for _ in $(seq 30); do
-    opacity=$(xprop -id "$window" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p')
-    [ "$opacity" = $((234 * 0x01010101)) ] && break
-    sleep 0.1
-done
-check "hexloom.exe: the window fades in to 234 of 255 (opacity $opacity)" \
-    test "$opacity" = $((234 * 0x01010101))
-
 # Alt+Space in the input box opens the skin's own system menu, a window of its own,
 # not Windows' menu.
 shown() { xdotool search --onlyvisible --classname '^hexloom\.exe$' 2>/dev/null | wc -l; }
 before=$(shown)
+menu_open() { [ "$(shown)" -gt "$before" ]; }
+menu_closed() { [ "$(shown)" -eq "$before" ]; }
 xdotool mousemove --window "$window" $((client_x + 330)) $((client_y + 120)) click 1
-sleep 0.3
 xdotool key alt+space
-sleep 1
-check "hexloom.exe: Alt+Space opens the skin's system menu" test "$(shown)" -gt "$before"
+check "hexloom.exe: Alt+Space opens the skin's system menu" wait_for 30 menu_open
 xdotool key Escape
-sleep 0.5
-check "hexloom.exe: Escape closes it" test "$(shown)" -eq "$before"
+check "hexloom.exe: Escape closes it" wait_for 30 menu_closed
 
 printf '4D 5A 90 00 03 00 00 00 04 00 00 00 FF FF 00 00\nB8 00 00 00 00 00 00 00 40 00 00 00 00 00 00 00\n00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n0E 1F BA 0E 00 B4 09 CD 21 B8 01 4C CD 21 54 68\n69 73 20 70 72 6F 67 72 61 6D 20 63 61 6E 6E 6F\n74 20 62 65 20 72 75 6E 20 69 6E 20 44 4F 53 20\n' >"$work/sample.txt"
 serve_clipboard "$work/sample.txt"
-xdotool mousemove --window "$window" $((client_x + 330)) $((client_y + 120)) click 1
-sleep 0.3
-xdotool key ctrl+v
-sleep 0.5
+xdotool mousemove --window "$window" $((client_x + 330)) $((client_y + 120)) click 1 key ctrl+v
 xdotool mousemove --window "$window" $((client_x + 343)) $((client_y + 235)) click 1
-sleep 2
-xdotool mousemove --window "$window" $((client_x + 300)) $((client_y + 320)) click 1
-sleep 0.3
-xdotool key ctrl+a ctrl+c
-sleep 0.5
-xclip -selection clipboard -o >"$work/pasted" 2>/dev/null || true
-check "hexloom.exe: the pasted dump converts" \
-    sh -c "grep -q 'const byte code\\[\\] = {' '$work/pasted' && grep -q '0x4D, 0x5A, 0x90' '$work/pasted'"
+# The output box's text, copied by the keys, once the conversion has filled it.
+converted() {
+    xdotool mousemove --window "$window" $((client_x + 300)) $((client_y + 320)) click 1 \
+        key ctrl+a ctrl+c
+    xclip -selection clipboard -o >"$work/pasted" 2>/dev/null &&
+        grep -q 'const byte code\[\] = {' "$work/pasted" && grep -q '0x4D, 0x5A, 0x90' "$work/pasted"
+}
+check "hexloom.exe: the pasted dump converts" wait_for 60 converted
 xdotool mousemove "$((X + 300))" "$((Y + HEIGHT - 6))"
 sleep 0.5
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
