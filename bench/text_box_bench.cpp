@@ -14,6 +14,7 @@
 #include "threads/SuspendableThread.h"
 
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScrollBar>
@@ -89,21 +90,43 @@ double settle(int milliseconds) {
     return meter.waitFor([&] { return clock.elapsed() >= milliseconds; });
 }
 
+// The selection as the clipboard carries it, hashed a piece at a time, so that the
+// bench holds no copy of hundreds of megabytes that the window does not.
+QByteArray selectionHash(TextView *box) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QString &text = box->text();
+    const qsizetype to = std::max(box->anchorPosition(), box->cursorPosition());
+    QString piece;
+    for (qsizetype at = std::min(box->anchorPosition(), box->cursorPosition()); at < to; ++at) {
+        if (!(text[at] == u'\r' && at + 1 < to && text[at + 1] == u'\n'))
+            piece += text[at];
+        if (piece.size() >= 1 << 16 || at + 1 == to) {
+            hash.addData(piece.toUtf8());
+            piece.clear();
+        }
+    }
+    return hash.result();
+}
+
 // Another program reads the clipboard or the primary selection while the window
 // runs; gives the longest stall, and checks what it got.
 double readByAnotherProgram(TextView *box, const char *selection) {
-    const QByteArray expected = box->selectedText().toUtf8();
     QProcess xclip;
-    QByteArray got;
-    QObject::connect(&xclip, &QProcess::readyReadStandardOutput, &xclip,
-                     [&] { got += xclip.readAllStandardOutput(); });
+    QCryptographicHash got(QCryptographicHash::Sha256);
+    qint64 bytes = 0;
+    const auto take = [&] {
+        const QByteArray piece = xclip.readAllStandardOutput();
+        bytes += piece.size();
+        got.addData(piece);
+    };
+    QObject::connect(&xclip, &QProcess::readyReadStandardOutput, &xclip, take);
     StallMeter meter;
     xclip.start(QStringLiteral("xclip"), {"-o", "-selection", selection});
     const double stall = meter.waitFor([&] { return xclip.state() == QProcess::NotRunning; });
-    got += xclip.readAllStandardOutput();
-    if (got != expected)
-        std::printf("  !! xclip -selection %s got %lld bytes, not the %lld selected\n", selection,
-                    static_cast<long long>(got.size()), static_cast<long long>(expected.size()));
+    take();
+    if (got.result() != selectionHash(box))
+        std::printf("  !! xclip -selection %s got %lld bytes that differ from the selection\n",
+                    selection, static_cast<long long>(bytes));
     return stall;
 }
 
@@ -117,7 +140,12 @@ void selectAndCopy(TextView *box, const char *name) {
     report(what, keyTime(box, Qt::Key_C, Qt::ControlModifier), kCopyGoal);
     if (!externalClipboard)
         return;
-    std::snprintf(what, sizeof what, "%s: longest stall, xclip reads clipboard", name);
+    // At once, as a clipboard manager reads every copy: the window waits for the
+    // rest of the bytes a worker is making. A second later, at a person's pace.
+    std::snprintf(what, sizeof what, "%s: longest stall, xclip reads at once", name);
+    report(what, readByAnotherProgram(box, "clipboard"), kStallGoal);
+    settle(1000);
+    std::snprintf(what, sizeof what, "%s: longest stall, xclip reads a second on", name);
     report(what, readByAnotherProgram(box, "clipboard"), kStallGoal);
     std::snprintf(what, sizeof what, "%s: longest stall, xclip reads primary", name);
     report(what, readByAnotherProgram(box, "primary"), kStallGoal);
@@ -191,13 +219,18 @@ void measure(const char *name, const std::u16string &dump) {
     report("paste", keyTime(input, Qt::Key_V, Qt::ControlModifier), 1000);
     report("longest stall after the paste", settle(300), kStallGoal);
 
-    double slowestKey = 0;
-    for (const qsizetype at : {qsizetype(0), input->text().size() / 2, input->text().size()}) {
+    const char *places[] = {"start", "middle", "end"};
+    const qsizetype size = input->text().size();
+    int place = 0;
+    for (const qsizetype at : {qsizetype(0), size / 2, size}) {
         input->setCursorPosition(at);
-        slowestKey = std::max({slowestKey, keyTime(input, Qt::Key_A), keyTime(input, Qt::Key_End),
-                               keyTime(input, Qt::Key_Home), keyTime(input, Qt::Key_PageDown)});
+        char what[64];
+        std::snprintf(what, sizeof what, "at the %s: a typed key", places[place++]);
+        report(what, keyTime(input, Qt::Key_A), kKeyGoal);
+        const double moves = std::max({keyTime(input, Qt::Key_End), keyTime(input, Qt::Key_Home),
+                                       keyTime(input, Qt::Key_PageDown)});
+        report("  slowest of End, Home, PageDown", moves, kKeyGoal);
     }
-    report("slowest key at start, middle, end", slowestKey, kKeyGoal);
     report("undo of the last typing", keyTime(input, Qt::Key_Z, Qt::ControlModifier), kKeyGoal);
     selectAndCopy(input, "input");
 

@@ -67,11 +67,12 @@ private slots:
 
     // A copy of hundreds of thousands of lines, as after a conversion at one byte a
     // line: the clipboard holds the text with LF line ends, exactly, and a copy
-    // after an edit holds the edited text.
+    // after an edit holds the edited text. Nine units a line, so that the pieces
+    // the copy is made in end between a CR and its LF too.
     void copiesALargeSelectionExactly() {
         QString lines;
         for (int i = 0; i < 300'000; ++i)
-            lines += QStringLiteral("\t0x%1,\r\n").arg(i % 256, 2, 16, QLatin1Char('0'));
+            lines += QStringLiteral("\t0x%1, \r\n").arg(i % 256, 2, 16, QLatin1Char('0'));
         box->setText(lines);
         QString expected;
         for (qsizetype i = 0; i < lines.size(); ++i)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -13,8 +14,26 @@ namespace {
 
 const QString kPlainText = QStringLiteral("text/plain");
 const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+// The text is folded and encoded this many units at a time.
+constexpr qsizetype kChunk = 1 << 16;
 
 } // namespace
+
+char16_t *copyWithLineFeeds(QStringView text, char16_t after, char16_t *out) {
+    const char16_t *const in = text.utf16();
+    const qsizetype last = text.size() - 1;
+    // Every unit is written, and the CR of a CR LF written over: no branch to
+    // mispredict at every line of an array of a byte a line.
+    for (qsizetype i = 0; i < last; ++i) {
+        *out = in[i];
+        out += in[i] != u'\r' || in[i + 1] != u'\n';
+    }
+    if (last >= 0) {
+        *out = in[last];
+        out += in[last] != u'\r' || after != u'\n';
+    }
+    return out;
+}
 
 struct ClipboardText::Work {
     QString source;
@@ -35,13 +54,18 @@ ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64
     work_->source = std::move(text);
     QThreadPool::globalInstance()->start([work = work_, from, to]() mutable {
         QStringEncoder utf8(QStringEncoder::Utf8);
+        const QStringView source(work->source);
+        std::vector<char16_t> folded(kChunk);
         char *const begin = work->bytes.data();
         char *out = begin;
-        forEachLineFeedSegment(QStringView(work->source).sliced(from, to - from),
-                               [&](QStringView segment) {
-                                   if (!work->cancelled.load(std::memory_order_relaxed))
-                                       out = utf8.appendToBuffer(out, segment);
-                               });
+        for (qsizetype at = from; at < to && !work->cancelled.load(std::memory_order_relaxed);
+             at += kChunk) {
+            const qsizetype end = std::min(to, at + kChunk);
+            const char16_t after = end < to ? source[end].unicode() : 0;
+            const char16_t *const foldedEnd =
+                copyWithLineFeeds(source.sliced(at, end - at), after, folded.data());
+            out = utf8.appendToBuffer(out, QStringView(folded.data(), foldedEnd - folded.data()));
+        }
         work->bytes.truncate(out - begin);
         // The text is shared with the box: let it go, so an edit there copies nothing.
         work->source = QString();

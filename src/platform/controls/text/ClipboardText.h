@@ -12,14 +12,10 @@
 
 namespace platform {
 
-// Calls `segment` with each piece of `text` between the CRs of its CR LFs: joined,
-// they are the text with LF line ends, as the clipboard takes it.
-template <class Segment> void forEachLineFeedSegment(QStringView text, Segment &&segment) {
-    qsizetype from = 0;
-    for (qsizetype cr; (cr = text.indexOf(u"\r\n", from)) >= 0; from = cr + 1)
-        segment(text.sliced(from, cr - from));
-    segment(text.sliced(from));
-}
+// Copies `text` to `out` with LF for every CR LF, as the clipboard takes text, and
+// returns where the copy ends. `after` is the unit that follows `text`, if any: the
+// LF that may end a CR at its end.
+char16_t *copyWithLineFeeds(QStringView text, char16_t after, char16_t *out);
 
 class ClipboardText {
 public:

@@ -16,11 +16,13 @@ void TextDocument::setText(QString text) {
 }
 
 QString TextDocument::selectedText() const {
-    QString selected;
-    selected.reserve(selectionEnd() - selectionStart());
-    forEachLineFeedSegment(
-        QStringView(text_).sliced(selectionStart(), selectionEnd() - selectionStart()),
-        [&](QStringView segment) { selected += segment; });
+    const qsizetype length = selectionEnd() - selectionStart();
+    QString selected(length, Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<char16_t *>(selected.data());
+    // A selection never ends inside a CR LF: no LF after it ends a CR of its own.
+    const char16_t *const copied =
+        copyWithLineFeeds(QStringView(text_).sliced(selectionStart(), length), 0, begin);
+    selected.truncate(copied - begin);
     return selected;
 }
 

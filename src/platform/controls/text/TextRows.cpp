@@ -151,6 +151,17 @@ void TextRows::startWrap() {
 }
 
 bool TextRows::wrapFurther(QStringView text, qsizetype rows) {
+    const auto wanted = starts_.size() + static_cast<std::size_t>(rows);
+    if (!complete_ && wanted > starts_.capacity()) {
+        auto room = std::max(wanted, starts_.capacity() + starts_.capacity() / 2);
+        // Once a thousand rows are known, room for all, as many as those foretell:
+        // growing by half later would copy hundreds of megabytes in one step.
+        if (const qsizetype reached = positionOf(starts_.back());
+            starts_.size() >= 1024 && reached > 0)
+            room = std::max(room, static_cast<std::size_t>(double(starts_.size()) * 1.25 *
+                                                           double(text.size()) / double(reached)));
+        starts_.reserve(room);
+    }
     if (!complete_)
         complete_ = wrapFrom(text, positionOf(starts_.back()), starts_,
                              [&](qsizetype, bool) { return rows-- <= 0; }) < 0;
