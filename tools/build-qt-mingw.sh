@@ -6,7 +6,9 @@
 # It takes about a quarter of an hour on two cores, so it runs at the lowest priority.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-. "$top/tools/qt_mingw_cache.sh"
+. "$top/tools/lib/windows.sh"
+. "$top/tools/lib/root.sh"
+. "$top/tools/lib/apt.sh"
 prefix=$qt_mingw
 work=$prefix-build
 version=6.4.2+dfsg-10
@@ -17,27 +19,9 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
 
-# apt-get source needs deb-src entries for the Debian archive. Whatever form the
-# machine's sources take (one-line entries in sources.list, deb822 .sources files),
-# apt's policy names the Debian archives in use; their deb-src entries go into a
-# file of our own, and no sources file of the system's is edited.
-if [ -z "$(apt-cache showsrc qt6-base 2>/dev/null)" ]; then
-    entries=$(apt-cache policy | awk '
-        $2 ~ /^[a-z+]+:\/\// && $3 ~ /\// { uri = $2; split($3, part, "/"); suite = part[1]; component = part[2]; next }
-        / release .*o=Debian,/ && uri != "" { print "deb-src " uri " " suite " " component }
-        { uri = "" }' | sort -u)
-    if [ -z "$entries" ]; then
-        echo "apt knows no Debian archive to fetch the source of qt6-base from: add a Debian 12" >&2
-        echo "mirror to its sources (/etc/apt/sources.list), run apt-get update, then this again." >&2
-        exit 1
-    fi
-    echo "Adding deb-src entries for the Debian archives in use"
-    printf '%s\n' "$entries" | $sudo tee /etc/apt/sources.list.d/hexloom-deb-src.list >/dev/null
-    $sudo apt-get update -qq
-fi
+# apt-get source needs deb-src entries for the Debian archive.
+[ -n "$(apt-cache showsrc qt6-base 2>/dev/null)" ] || add_debian_sources
 
 source_dir=$work/qt6-base-6.4.2+dfsg
 if [ ! -f "$source_dir/CMakeLists.txt" ]; then

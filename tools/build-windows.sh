@@ -7,7 +7,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build-windows
-. "$top/tools/qt_mingw_cache.sh"
+. "$top/tools/lib/windows.sh"
 triplet=x86_64-w64-mingw32
 
 "$top/tools/install-deps.sh" build
@@ -29,7 +29,6 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # The tests are listed when ctest runs, through wine, not at build time.
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_FIND_ROOT_PATH="$qt_mingw;$gtest" \
@@ -49,8 +48,7 @@ cp "$qt_mingw/bin/Qt6Core.dll" "$qt_mingw/bin/Qt6Gui.dll" "$qt_mingw/bin/Qt6Widg
 cp "$qt_mingw/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_mingw/plugins/styles/"*.dll "$stage/styles/"
 cp "$qt_mingw/translations/qtbase_zh_CN.qm" "$stage/translations/"
-runtime=$($triplet-g++-posix -print-file-name=libstdc++-6.dll)
-cp "$runtime" "$(dirname "$runtime")/libgcc_s_seh-1.dll" \
+cp "$(mingw_runtime)/libstdc++-6.dll" "$(mingw_runtime)/libgcc_s_seh-1.dll" \
    "/usr/$triplet/lib/libwinpthread-1.dll" "$stage/"
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"
 find "$stage" -name '*.dll' -o -name '*.exe' | xargs $triplet-strip --strip-unneeded

@@ -19,17 +19,14 @@ for package in $packages; do
         missing="$missing $package"
 done
 [ -z "$missing" ] && exit 0
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null 2>&1; then
-        echo "These Debian packages are missing:$missing" >&2
-        echo "Installing them needs root, and there is no sudo: run" >&2
-        echo "    su -c '$0 $*'" >&2
-        echo "then this command again." >&2
-        exit 1
-    fi
-    sudo=sudo
+. "$(dirname "$0")/lib/root.sh"
+if ! can_become_root; then
+    echo "These Debian packages are missing:$missing" >&2
+    echo "Installing them needs root, and there is no sudo: run" >&2
+    echo "    su -c '$0 $*'" >&2
+    echo "then this command again." >&2
+    exit 1
 fi
 echo "Installing:$missing"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+as_root apt-get update -qq
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing

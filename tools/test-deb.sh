@@ -11,17 +11,16 @@ package=$(ls "$top"/build-deb/hexloom_*_amd64.deb)
 
 "$top/tools/install-deps.sh" lintian debootstrap desktop-file-utils
 # Making and entering the fresh root takes root.
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-
-. "$top/tools/check.sh"
+. "$top/tools/lib/root.sh"
+. "$top/tools/lib/apt.sh"
+. "$top/tools/lib/check.sh"
 
 work=$(mktemp -d)
 root=$work/root
 unmount_and_remove() {
     status=$?
-    $sudo umount "$root/proc" 2>/dev/null || true
-    $sudo rm -rf "$work"
+    as_root umount "$root/proc" 2>/dev/null || true
+    as_root rm -rf "$work"
     exit "$status"
 }
 trap unmount_and_remove EXIT
@@ -32,14 +31,13 @@ check "lintian: no errors in $(basename "$package")" lintian --allow-root --fail
 lintian --allow-root --tag-display-limit 0 "$package" || true
 
 # The same mirror as this machine's, so that the check installs what users get.
-mirror=$(sed -n 's/^URIs: *\([^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
-         head -n 1)
+mirror=$(debian_archives | awk '$2 == "bookworm" { print $1; exit }')
 echo "A fresh Debian 12 root from ${mirror:=http://deb.debian.org/debian}"
-$sudo debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+as_root debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { cat "$work/debootstrap.log"; exit 1; }
-$sudo mount -t proc proc "$root/proc"
-$sudo cp "$package" "$root/tmp/"
-in_root() { $sudo chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+as_root mount -t proc proc "$root/proc"
+as_root cp "$package" "$top/tools/lib/root.sh" "$top/tools/lib/apt.sh" "$root/tmp/"
+in_root() { as_root chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
 check "apt-get install ./$(basename "$package") on a fresh Debian 12" \
     in_root sh -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/$(basename "$package")"
 check "hexloom and hexloom-format on the PATH" in_root sh -c 'command -v hexloom && command -v hexloom-format'
@@ -56,6 +54,11 @@ check "the menu entry and its icon" in_root sh -c \
 check "the manual pages" in_root sh -c \
     'test -f /usr/share/man/man1/hexloom.1.gz && test -f /usr/share/man/man1/hexloom-format.1.gz'
 check "the menu entry is valid" desktop-file-validate "$root/usr/share/applications/org.hexloom.Hexloom.desktop"
+# Qt's source, for the Windows build, is found from one-line apt sources too, as
+# debootstrap writes them.
+check "deb-src entries from one-line apt sources" in_root sh -c \
+    'grep -q "^deb " /etc/apt/sources.list && . /tmp/root.sh && . /tmp/apt.sh &&
+     add_debian_sources && apt-cache showsrc qt6-base | grep -q "^Package: qt6-base"'
 ls -l "$package"
 in_root dpkg-query -W -f='installed: ${Package} ${Version}, ${Installed-Size} KiB\n' hexloom
 [ "$failures" -eq 0 ] || { echo "$failures package checks failed"; exit 1; }

@@ -8,19 +8,17 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build-windows
-. "$top/tools/qt_mingw_cache.sh"
 out=$top/docs/screenshot-windows.png
-. "$top/tools/start_xvfb.sh"
 
-"$top/tools/install-deps.sh" wine64 xvfb xauth x11-utils xdotool xclip imagemagick icoutils
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+"$top/tools/install-deps.sh" wine64 xvfb xauth x11-utils xdotool xclip imagemagick icoutils python3
+. "$top/tools/lib/windows.sh"
+. "$top/tools/lib/window.sh"
 
 work=$(mktemp -d)
 xvfb="" app="" clipboard="" end_first=""
 end_started_on_exit
 
-. "$top/tools/check.sh"
+. "$top/tools/lib/check.sh"
 
 start_xvfb
 # A wine prefix made for this run (in seconds): programs of another wine session on
@@ -42,8 +40,7 @@ mkfifo "$work/never"
 exec 9<>"$work/never"
 "$wine" cmd <&9 >/dev/null 2>&1 &
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
-runtime=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
-WINEPATH="$(windows_path "$qt_mingw/bin");$(windows_path "$(dirname "$runtime")");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+WINEPATH="$(windows_path "$qt_mingw/bin");$(windows_path "$(mingw_runtime)");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
 
 ctest --test-dir "$build" --output-on-failure --timeout 600 --no-tests=error ||
@@ -80,11 +77,7 @@ check "hexloom-format.exe: a named output is replaced" grep -q '0x01, 0x02' "$wo
 WINEPATH="$(windows_path "$work/hexloom-windows-x64")" "$wine" "$work/hexloom-windows-x64/hexloom.exe" \
     >"$work/app.log" 2>&1 &
 app=$!
-window=""
-window_shown() {
-    window=$(xdotool search --onlyvisible --name '^Hexloom$' 2>/dev/null | head -n 1) && [ -n "$window" ]
-}
-check "hexloom.exe: the window opens" wait_for 60 window_shown
+check "hexloom.exe: the window opens" wait_for_window
 [ -n "$window" ] || { cat "$work/app.log"; exit 1; }
 # Translucency: wine hands the layered window's alpha to the X server as the property
 # a compositor reads (there is none here to show it), once the fade-in has ended.
@@ -97,10 +90,10 @@ wait_for 30 faded_in || true
 check "hexloom.exe: the window fades in to 234 of 255 (opacity $opacity)" \
     test "$opacity" = $((234 * 0x01010101))
 eval "$(xdotool getwindowgeometry --shell "$window")"
-# The skin's frame puts 4 pixels beside and below the form, 30 above it.
-client_x=4 client_y=30
-check "hexloom.exe: the form is 591 × 432 (window ${WIDTH} × ${HEIGHT})" \
-    test "$((WIDTH - 2 * client_x))x$((HEIGHT - client_y - client_x))" = 591x432
+# The skin's frame: 4 pixels beside and below the form, and a caption of 30 above.
+form="$((WIDTH - 2 * 4)) $((HEIGHT - 30 - 4))"
+check "hexloom.exe: the form is as laid out, 591 × 432 (window ${WIDTH} × ${HEIGHT})" \
+    test "$form" = "$("$top/tools/lib/layout.py" --form)"
 
 # Alt+Space in the input box opens the skin's own system menu, a window of its own,
 # not Windows' menu.
@@ -108,39 +101,33 @@ shown() { xdotool search --onlyvisible --classname '^hexloom\.exe$' 2>/dev/null 
 before=$(shown)
 menu_open() { [ "$(shown)" -gt "$before" ]; }
 menu_closed() { [ "$(shown)" -eq "$before" ]; }
-xdotool mousemove --window "$window" $((client_x + 330)) $((client_y + 120)) click 1
+press bsknrichedt_aob
 xdotool key alt+space
 check "hexloom.exe: Alt+Space opens the skin's system menu" wait_for 30 menu_open
 xdotool key Escape
 check "hexloom.exe: Escape closes it" wait_for 30 menu_closed
 
-printf '4D 5A 90 00 03 00 00 00 04 00 00 00 FF FF 00 00\nB8 00 00 00 00 00 00 00 40 00 00 00 00 00 00 00\n00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n0E 1F BA 0E 00 B4 09 CD 21 B8 01 4C CD 21 54 68\n69 73 20 70 72 6F 67 72 61 6D 20 63 61 6E 6E 6F\n74 20 62 65 20 72 75 6E 20 69 6E 20 44 4F 53 20\n' >"$work/sample.txt"
+"$top/tools/lib/sample_dump.sh" >"$work/sample.txt"
 serve_clipboard "$work/sample.txt"
-xdotool mousemove --window "$window" $((client_x + 330)) $((client_y + 120)) click 1 key ctrl+v
-xdotool mousemove --window "$window" $((client_x + 343)) $((client_y + 235)) click 1
+press bsknrichedt_aob
+xdotool key ctrl+v
+press bsknbtn_format
 # The output box's text, copied by the keys, once the conversion has filled it.
 converted() {
-    xdotool mousemove --window "$window" $((client_x + 300)) $((client_y + 320)) click 1 \
-        key ctrl+a ctrl+c
+    press bsknrichedt_fmt
+    xdotool key ctrl+a ctrl+c
     xclip -selection clipboard -o >"$work/pasted" 2>/dev/null &&
         grep -q 'const byte code\[\] = {' "$work/pasted" && grep -q '0x4D, 0x5A, 0x90' "$work/pasted"
 }
 check "hexloom.exe: the pasted dump converts" wait_for 60 converted
-xdotool mousemove "$((X + 300))" "$((Y + HEIGHT - 6))"
+# The pointer below the window, out of the picture, while it draws.
+xdotool mousemove "$((X + 300))" "$((Y + HEIGHT + 20))"
 sleep 0.5
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
 echo "wrote $out (${WIDTH}x${HEIGHT})"
 
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key alt+F4 2>/dev/null || true
-status=0
-for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then
-    echo "FAIL hexloom.exe: still running 30 s after Alt+F4"; failures=$((failures + 1))
-else
-    wait "$app" || status=$?
-    app=""
-    check "hexloom.exe: Alt+F4 closes it with exit status 0 (got $status)" test "$status" -eq 0
-fi
+close_window "$app"
+app=""
+check "hexloom.exe: Alt+F4 closes it with exit status 0 (got $status)" test "$status" = 0
 [ "$failures" -eq 0 ] || { echo "$failures Windows checks failed"; exit 1; }
 echo "Windows checks passed"

@@ -6,7 +6,7 @@
 set -eu
 program=$1 cycles=${2:-30}
 top=$(cd "$(dirname "$0")/../.." && pwd)
-. "$top/tools/start_xvfb.sh"
+. "$top/tools/lib/window.sh"
 work=$(mktemp -d)
 xvfb="" pid="" clipboard=""
 end_started_on_exit
@@ -28,24 +28,12 @@ run_once() {
     fi
     "$program" >"$work/out" 2>"$work/err" &
     pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --pid "$pid" --name '^Hexloom$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] && { "$@" || true; }
-    # Typed as a user would, to the window with the focus. The key release may find
-    # the window gone already: xdotool then complains.
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key alt+F4 2>/dev/null || true
-    status=0
-    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pid" 2>/dev/null; then
-        echo "FAIL $label: still running 30 s after Alt+F4"; kill -9 "$pid"; pid=""; failures=$((failures + 1)); return
-    fi
-    wait "$pid" || status=$?
+    if wait_for_window "$pid"; then "$@" || true; fi
+    close_window "$pid"
     pid=""
-    if [ "$status" -ne 0 ] || grep -q -E "ERROR: (Address|Leak)Sanitizer|runtime error:" "$work/err"; then
+    if [ "$status" = timeout ]; then
+        echo "FAIL $label: still running 30 s after Alt+F4"; failures=$((failures + 1))
+    elif [ "$status" -ne 0 ] || grep -q -E "ERROR: (Address|Leak)Sanitizer|runtime error:" "$work/err"; then
         echo "FAIL $label: exit status $status"; cat "$work/err"; failures=$((failures + 1))
     else
         echo "ok   $label"
@@ -60,20 +48,14 @@ import random
 r = random.Random(5)
 print('\n'.join(' '.join('%02X' % r.randrange(256) for _ in range(32)) for _ in range(44000)))
 " >"$work/dump.txt"
-# Where the client area starts inside the skin's frame.
-client_x=4 client_y=30
+# The dump pasted with the keys, then 格式化: the server hands the program the click
+# after the keys, so the paste is done by then.
 convert_and_close() {
     serve_clipboard "$work/dump.txt" &&
-        xdotool mousemove --window "$window" $((client_x + 330)) $((client_y + 120)) click 1 &&
+        press bsknrichedt_aob &&
         xdotool key --window "$window" ctrl+v &&
-        sleep 1 &&
-        xdotool mousemove --window "$window" $((client_x + 343)) $((client_y + 235)) click 1 &&
+        press bsknbtn_format &&
         sleep "$1"
-}
-# Our xclip stays to serve the clipboard; a second one in the next run would fight it.
-stop_serving_clipboard() {
-    [ -z "$clipboard" ] || { kill "$clipboard" 2>/dev/null; wait "$clipboard" 2>/dev/null; } || true
-    clipboard=""
 }
 
 for i in $(seq "$cycles"); do
@@ -81,7 +63,6 @@ for i in $(seq "$cycles"); do
 done
 for delay in 0.05 0.3 1 3; do
     run_once "close ${delay} s into a conversion" convert_and_close "$delay"
-    stop_serving_clipboard
 done
 
 total=$((cycles + 4))
