@@ -57,6 +57,9 @@ void ArrayWriter::finish(std::string &out) {
             return;
         out += declaration_.opening;
         out += declaration_.elements[0];
+        out += declaration_.closing;
+        out += declaration_.placeholderLengthLine();
+        return;
     }
     out += declaration_.closing;
     out += declaration_.lengthLine(count_);

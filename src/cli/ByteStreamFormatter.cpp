@@ -4,6 +4,8 @@
 #include "ChunkIo.h"
 #include "Declaration.h"
 #include "ProgressLine.h"
+#include "dump/ByteSink.h"
+#include "dump/DumpReader.h"
 
 #include <cerrno>
 #include <cstring>
@@ -38,29 +40,57 @@ int formatByteStream(const Options &options, const Streams &streams) {
 
     const Declaration declaration(options);
     ArrayWriter writer(declaration);
-    std::string input(kChunkBytes, '\0');
     std::string output;
-    bool endOfInput = false;
-    while (!endOfInput) {
-        const auto chunk = readChunk(streams.input, input);
-        if (!chunk)
-            return refuse("cannot read " + streams.inputName + ": " + std::strerror(errno));
-        endOfInput = chunk->endOfInput;
-        progress.advance(chunk->size);
-        const std::string_view bytes(input.data(), chunk->size);
-
-        std::string_view written = bytes;
-        if (options.to == OutputFormat::c) {
+    struct WriteFailed {};
+    auto write = [&](std::string_view text) {
+        if (!writeAll(streams.output, text))
+            throw WriteFailed{};
+    };
+    // A few bytes can become many characters: the array is written a slice at a time.
+    auto emit = [&](std::string_view bytes) {
+        if (options.to == OutputFormat::binary)
+            return write(bytes);
+        for (std::size_t at = 0; at < bytes.size(); at += kChunkBytes) {
             output.clear();
-            writer.write(bytes, output);
-            if (endOfInput)
-                writer.finish(output);
+            writer.write(bytes.substr(at, kChunkBytes), output);
             if (options.utf16)
                 toUtf16(output);
-            written = output;
+            write(output);
         }
-        if (!writeAll(streams.output, written))
-            return refuse("cannot write " + streams.outputName + ": " + std::strerror(errno));
+    };
+    dump::ByteSink sink(emit);
+    dump::DumpReader dumpReader;
+
+    std::string input(kChunkBytes, '\0');
+    bool endOfInput = false;
+    try {
+        while (!endOfInput) {
+            const auto chunk = readChunk(streams.input, input);
+            if (!chunk)
+                return refuse("cannot read " + streams.inputName + ": " + std::strerror(errno));
+            endOfInput = chunk->endOfInput;
+            progress.advance(chunk->size);
+            const std::string_view text(input.data(), chunk->size);
+            if (options.from == InputFormat::binary) {
+                emit(text);
+                continue;
+            }
+            auto fault = dumpReader.read(text, sink);
+            if (!fault && endOfInput)
+                fault = dumpReader.finish(sink);
+            if (fault)
+                return refuse("--from dump: " + fault->message());
+            sink.flush();
+        }
+        if (options.to == OutputFormat::c) {
+            output.clear();
+            writer.finish(output);
+            if (options.utf16)
+                toUtf16(output);
+            write(output);
+        }
+    } catch (const WriteFailed &) {
+        return refuse("cannot write " + streams.outputName + ": " + std::strerror(errno));
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 
 namespace cli {
 
-// As formatStream(), for --from binary.
+// As formatStream(), for --from binary and --from dump.
 int formatByteStream(const Options &options, const Streams &streams);
 
 } // namespace cli

@@ -7,6 +7,7 @@ namespace cli {
 Declaration::Declaration(const Options &options)
     : bytesPerLine(options.bytesPerLine)
     , wantsPlaceholder(!options.elementsOnly)
+    , wantsLength_(options.length)
     , lineEnd_(options.layout == Layout::xxd || options.lineFeedOnly ? "\n" : "\r\n") {
     const bool xxd = options.layout == Layout::xxd;
     const std::string indent = xxd ? "  " : "\t";
@@ -21,8 +22,7 @@ Declaration::Declaration(const Options &options)
     closing = lineEnd_;
     if (!options.elementsOnly)
         closing += "};" + lineEnd_;
-    if (options.length && !options.elementsOnly)
-        lengthDeclaration_ = storage + qualifier + "unsigned int " + options.name + "_len = ";
+    lengthDeclaration_ = storage + qualifier + "unsigned int " + options.name + "_len = ";
 
     const char *const digits = options.upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
     const std::string cast = mayBeSigned(options.type) ? "(" + options.type + ")" : "";
@@ -31,9 +31,13 @@ Declaration::Declaration(const Options &options)
 }
 
 std::string Declaration::lengthLine(std::uint64_t count) const {
-    if (lengthDeclaration_.empty())
+    if (!wantsLength_ || !wantsPlaceholder)
         return {};
     return lengthDeclaration_ + std::to_string(count) + ";" + lineEnd_;
+}
+
+std::string Declaration::placeholderLengthLine() const {
+    return lengthDeclaration_ + "0;" + lineEnd_;
 }
 
 } // namespace cli

@@ -24,14 +24,17 @@ struct Declaration {
     std::string closing;
     // Elements on a line; none of them breaks when it is 0 or less.
     std::int32_t bytesPerLine;
-    // Without elements, which C does not allow, an array holds one 0x00.
+    // Without elements, which C does not allow, an array holds one 0x00, and
+    // NAME_len, declared with it whether asked for or not, says 0.
     bool wantsPlaceholder;
 
     // The declaration of NAME_len, or nothing when it is not wanted.
     [[nodiscard]] std::string lengthLine(std::uint64_t count) const;
+    [[nodiscard]] std::string placeholderLengthLine() const;
 
 private:
     std::string lengthDeclaration_;
+    bool wantsLength_;
     std::string lineEnd_;
 };
 

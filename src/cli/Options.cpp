@@ -28,7 +28,10 @@ const char *const kUsage =
     "                       starting with FE FF is big-endian, else little-endian;\n"
     "                       output is UTF-16LE\n"
     "  --from FORMAT        what INPUT holds: hex (default), hex text as above;\n"
-    "                       binary, raw bytes\n"
+    "                       binary, raw bytes; dump, what xxd, hexdump -C or\n"
+    "                       od -A x -t x1 wrote, bare hex pairs, 0x41 lists and\n"
+    "                       C arrays, or \\x41 strings, without their offsets,\n"
+    "                       text columns and declarations\n"
     "  --to FORMAT          what to write: c (default), the array's source;\n"
     "                       binary, the bytes themselves\n"
     "  -n, --name NAME      the array's name, a C identifier (default code)\n"
@@ -140,14 +143,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
 
     if (from == "binary")
         options.from = InputFormat::binary;
+    else if (from == "dump")
+        options.from = InputFormat::dump;
     else if (from != "hex")
-        return UsageError{"--from takes hex or binary, not '" + from + "'"};
+        return UsageError{"--from takes hex, binary or dump, not '" + from + "'"};
     if (to == "binary")
         options.to = OutputFormat::binary;
     else if (to != "c")
         return UsageError{"--to takes c or binary, not '" + to + "'"};
     if (options.to == OutputFormat::binary && options.from == InputFormat::hex)
-        return UsageError{"--to binary needs --from binary"};
+        return UsageError{"--to binary needs --from binary or --from dump"};
     if (!isIdentifier(options.name))
         return UsageError{"--name takes a C identifier, not '" + options.name + "'"};
     if (!isTypeName(options.type))
@@ -155,7 +160,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
                           options.type + "'"};
     if (xxd) {
         if (options.from == InputFormat::hex)
-            return UsageError{"--xxd needs --from binary"};
+            return UsageError{"--xxd needs --from binary or --from dump"};
         useXxdLayout(options, app.count("--name") > 0, app.count("--type") > 0,
                      app.count("--bytes-per-line") > 0);
     }

@@ -11,8 +11,9 @@ namespace cli {
 // "-" names standard input or output.
 inline constexpr const char *kStandardStream = "-";
 
-// What the input holds: hex text as the window reads it, or raw bytes.
-enum class InputFormat { hex, binary };
+// What the input holds: hex text as the window reads it, raw bytes, or a dump
+// made by a tool, whose offsets, text columns and declarations are not data.
+enum class InputFormat { hex, binary, dump };
 // What is written: the array's source, or the bytes themselves.
 enum class OutputFormat { c, binary };
 // The window's layout, or the one `xxd -i` writes.

@@ -1,0 +1,53 @@
+// The line dumps --from dump reads, each by the layout its tool writes.
+#pragma once
+
+#include "LineShapeReader.h"
+
+namespace cli::dump {
+
+// xxd, with any -g, -c, -u or -s: "00000010: 4865 6c6c  Hell"; '*' from -a.
+class XxdReader final : public LineShapeReader {
+protected:
+    const char *shape() const override { return "xxd's dump (OFFSET: HEX  TEXT)"; }
+    std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
+                                  ByteSink &sink) override;
+    std::optional<Fault> readEnd(std::uint64_t line) override;
+
+private:
+    OffsetChain chain_;
+};
+
+// hexdump -C: "00000010  48 65 6c 6c  |Hell|", closed by the offset of the end.
+class HexdumpReader final : public LineShapeReader {
+protected:
+    const char *shape() const override { return "hexdump -C's dump (OFFSET  HEX  |TEXT|)"; }
+    std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
+                                  ByteSink &sink) override;
+    std::optional<Fault> readEnd(std::uint64_t line) override;
+
+private:
+    OffsetChain chain_;
+};
+
+// od -A x -t x1: "000010 48 65 6c 6c", closed by the offset of the end.
+class OdReader final : public LineShapeReader {
+public:
+    // Whether an offset has been found where the line before it leads: until
+    // then the text may as well be bare hex pairs.
+    bool confirmed() const { return chain_.linked() > 0; }
+    // Only the closing offset 0 has been read: od's dump of nothing.
+    bool empty() const { return chain_.ended() && !hasData_ && closedAtZero_; }
+
+protected:
+    const char *shape() const override { return "od -A x -t x1's dump (OFFSET HEX)"; }
+    std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
+                                  ByteSink &sink) override;
+    std::optional<Fault> readEnd(std::uint64_t line) override;
+
+private:
+    OffsetChain chain_;
+    bool hasData_ = false;
+    bool closedAtZero_ = false;
+};
+
+} // namespace cli::dump

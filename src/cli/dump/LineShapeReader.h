@@ -1,0 +1,68 @@
+// The dumps of xxd, hexdump -C and od: a line at a time, each starting with
+// the offset of its first byte. The offsets must follow on from each other, and a
+// '*' line, which stands for repeats of the line before it, is expanded to
+// where the next offset says the data goes on.
+#pragma once
+
+#include "ShapeReader.h"
+
+#include <string>
+
+namespace cli::dump {
+
+class OffsetChain {
+public:
+    // A line of `bytes` starting at `offset`.
+    [[nodiscard]] std::optional<std::string> data(std::uint64_t offset, std::string_view bytes,
+                                                  ByteSink &sink);
+    // A '*' line.
+    [[nodiscard]] std::optional<std::string> repeat();
+    // The closing line that holds only the offset where the data ends.
+    [[nodiscard]] std::optional<std::string> end(std::uint64_t offset, ByteSink &sink);
+    // At the end of the text; `needsEnd` when the dump always closes with an offset.
+    [[nodiscard]] std::optional<std::string> finish(bool needsEnd) const;
+
+    bool ended() const { return ended_; }
+    // How many offsets have been checked against the one before them.
+    std::uint64_t linked() const { return linked_; }
+
+private:
+    [[nodiscard]] std::optional<std::string> reach(std::uint64_t offset, ByteSink &sink);
+
+    bool started_ = false;
+    bool repeating_ = false;
+    bool ended_ = false;
+    std::uint64_t next_ = 0;
+    std::uint64_t linked_ = 0;
+    std::string last_;
+};
+
+class LineShapeReader : public ShapeReader {
+public:
+    std::optional<Fault> read(std::string_view text, ByteSink &sink) final;
+    std::optional<Fault> finish(ByteSink &sink) final;
+
+protected:
+    // The shape as a message names it.
+    virtual const char *shape() const = 0;
+    // One line, without its line break; `line` is its number from 1.
+    virtual std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
+                                          ByteSink &sink) = 0;
+    virtual std::optional<Fault> readEnd(std::uint64_t line) = 0;
+
+    Fault fault(std::uint64_t line, std::size_t index, std::string found) const {
+        return {line, index + 1, shape(), std::move(found)};
+    }
+
+private:
+    std::optional<Fault> takeLine(ByteSink &sink);
+
+    std::string line_;
+    std::uint64_t lineNumber_ = 1;
+};
+
+// What the dumps show in their text column for a byte: itself when printable
+// ASCII, '.' otherwise.
+[[nodiscard]] std::string shownAsText(std::string_view bytes);
+
+} // namespace cli::dump

@@ -1,0 +1,42 @@
+#include "HexDigits.h"
+#include "LineDumps.h"
+
+namespace cli::dump {
+
+std::optional<Fault> OdReader::readLine(std::string_view text, std::uint64_t line, ByteSink &sink) {
+    if (text == "*") {
+        if (auto broken = chain_.repeat())
+            return fault(line, 0, *broken);
+        return std::nullopt;
+    }
+    const std::size_t digits = hexRun(text);
+    const auto offset = offsetValue(text.substr(0, digits));
+    if (!offset)
+        return fault(line, 0, "the line does not start with an offset");
+    if (digits == text.size()) {
+        closedAtZero_ = *offset == 0;
+        if (auto broken = chain_.end(*offset, sink))
+            return fault(line, 0, *broken);
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::size_t at = digits;
+    while (at < text.size()) {
+        if (text[at] != ' ' || hexRun(text.substr(at + 1, 3)) != 2)
+            return fault(line, at, "not a blank and two hex digits");
+        bytes += pairValue(text[at + 1], text[at + 2]);
+        at += 3;
+    }
+    hasData_ = true;
+    if (auto broken = chain_.data(*offset, bytes, sink))
+        return fault(line, 0, *broken);
+    return std::nullopt;
+}
+
+std::optional<Fault> OdReader::readEnd(std::uint64_t line) {
+    if (auto broken = chain_.finish(true))
+        return fault(line, 0, *broken);
+    return std::nullopt;
+}
+
+} // namespace cli::dump

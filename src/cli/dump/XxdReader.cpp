@@ -1,0 +1,55 @@
+#include "HexDigits.h"
+#include "LineDumps.h"
+
+namespace cli::dump {
+
+std::optional<Fault> XxdReader::readLine(std::string_view text, std::uint64_t line,
+                                         ByteSink &sink) {
+    if (text == "*") {
+        if (auto broken = chain_.repeat())
+            return fault(line, 0, *broken);
+        return std::nullopt;
+    }
+    const std::size_t digits = hexRun(text);
+    const auto offset = offsetValue(text.substr(0, digits));
+    if (!offset || text.substr(digits, 2) != ": ")
+        return fault(line, digits, "the line does not start with an offset and ': '");
+
+    std::string bytes;
+    std::size_t at = digits + 2;
+    while (true) {
+        const std::size_t run = hexRun(text.substr(at));
+        if (run == 0)
+            return fault(line, at, "no hex digits after the offset");
+        if (run % 2 != 0)
+            return fault(line, at, "a group of an odd number of hex digits");
+        for (std::size_t i = at; i < at + run; i += 2)
+            bytes += pairValue(text[i], text[i + 1]);
+        at += run;
+        // Groups are one blank apart; two blanks end them, before the text column.
+        if (at + 1 < text.size() && text[at] == ' ' && isHexDigit(text[at + 1]))
+            ++at;
+        else
+            break;
+    }
+    const std::string_view rest = text.substr(at);
+    if (rest.size() < bytes.size() + 2 ||
+        rest.substr(0, rest.size() - bytes.size()).find_first_not_of(' ') != std::string_view::npos)
+        return fault(line, at,
+                     "the text column is not " + std::to_string(bytes.size()) +
+                         " characters after the hex groups and two blanks");
+    if (rest.substr(rest.size() - bytes.size()) != shownAsText(bytes))
+        return fault(line, text.size() - bytes.size(),
+                     "the text column does not show the bytes of the hex groups");
+    if (auto broken = chain_.data(*offset, bytes, sink))
+        return fault(line, 0, *broken);
+    return std::nullopt;
+}
+
+std::optional<Fault> XxdReader::readEnd(std::uint64_t line) {
+    if (auto broken = chain_.finish(false))
+        return fault(line, 0, *broken);
+    return std::nullopt;
+}
+
+} // namespace cli::dump

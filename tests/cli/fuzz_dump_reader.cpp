@@ -1,0 +1,66 @@
+// libFuzzer target for --from dump's reader: no text crashes it or makes it
+// read out of bounds; a text read in any pieces gives the same bytes or the same
+// refusal; and the bytes of any text it accepts, written as our array and read
+// back, are those bytes again.
+#include "ArrayWriter.h"
+#include "Declaration.h"
+#include "DumpReader.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Read {
+    bool accepted;
+    std::string bytes;
+    std::string refusal;
+};
+
+Read readInPieces(std::string_view text, std::size_t piece) {
+    Read result{true, {}, {}};
+    cli::dump::ByteSink sink([&](std::string_view bytes) { result.bytes += bytes; });
+    cli::dump::DumpReader reader;
+    std::optional<cli::dump::Fault> fault;
+    for (std::size_t at = 0; at < text.size() && !fault; at += piece)
+        fault = reader.read(text.substr(at, piece), sink);
+    if (!fault)
+        fault = reader.finish(sink);
+    sink.flush();
+    if (fault)
+        return {false, {}, fault->message()};
+    return result;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    // The first byte picks the pieces the text comes in.
+    const std::size_t piece = data[0] % 7 + 1;
+    const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
+
+    const Read whole = readInPieces(text, text.size() + 1);
+    const Read pieces = readInPieces(text, piece);
+    if (whole.accepted != pieces.accepted || whole.bytes != pieces.bytes ||
+        whole.refusal != pieces.refusal)
+        std::abort();
+    if (!whole.accepted)
+        return 0;
+
+    cli::Options options;
+    options.from = cli::InputFormat::dump;
+    options.bytesPerLine = data[0] % 13;
+    options.type = data[0] & 0x80 ? "char" : "byte";
+    options.length = data[0] & 0x40;
+    const cli::Declaration declaration(options);
+    cli::ArrayWriter writer(declaration);
+    std::string array;
+    writer.write(whole.bytes, array);
+    writer.finish(array);
+    const Read back = readInPieces(array, piece);
+    if (!back.accepted || back.bytes != whole.bytes)
+        std::abort();
+    return 0;
+}
