@@ -46,6 +46,10 @@ foreach(program hexloom hexloom-format)
   install(FILES ${PROJECT_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+# hexloom-format's bash completion, where bash-completion loads it on demand.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/bash-completion/hexloom-format
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hexloom)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

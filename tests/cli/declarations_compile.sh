@@ -12,7 +12,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 passes=0 failures=0
 
-# Every byte value, and a few more so that the last line is not full.
+# Every byte value, and a few more so that the last line is not full. Each byte
+# is written by its octal escape, made into printf's format.
+# shellcheck disable=SC2059
 i=0
 while [ $i -lt 256 ]; do printf "\\$(printf %03o $i)"; i=$((i + 1)); done >data.bin
 printf 'tail!' >>data.bin

@@ -3,7 +3,7 @@
 # the array with the real hexloom-format, its C program includes it after
 # `typedef unsigned char byte;`, compiles without a warning as C and as C++, and
 # prints the bytes of the dump. Every option that changes the text of the array is
-# tried with it.
+# tried with it. The README's example of every mode then runs as it stands.
 # Usage: readme_example.sh path/to/hexloom-format path/to/README.md
 set -eu
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") readme=$2
@@ -42,6 +42,20 @@ for options in "" "--lower" "--bytes-per-line 0" "--bytes-per-line 1" "--lf"; do
         failures=$((failures + 1))
     fi
 done
+
+# The README's example of every mode, run as it stands on files of random bytes,
+# with the array in place of `xxd -i` checked against xxd's own.
+block sh "--to binary" >"$work/modes.sh"
+what="example of every mode"
+if [ -s "$work/modes.sh" ] && (
+    cd "$work" && head -c 3000 /dev/urandom >logo.png && head -c 777 /dev/urandom >font.bin &&
+        head -c 4096 /dev/urandom >firmware.bin && PATH=$work/bin:$PATH sh -eu modes.sh &&
+        xxd -i font.bin | cmp -s - font.h && xxd -i firmware.bin | cmp -s - firmware.h
+) >"$work/out" 2>&1; then
+    echo "ok   $what"; passes=$((passes + 1))
+else
+    echo "FAIL $what"; cat "$work/out"; failures=$((failures + 1))
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
