@@ -5,8 +5,9 @@
 #                        target, then, in an AddressSanitizer build, the text boxes'
 #                        random-event test and the real program under Xvfb, closed in
 #                        the middle of a conversion.
-#   tools/test.sh --all  all of that, then the Windows build under wine and the
-#                        Debian package: what CI runs.
+#   tools/test.sh --all  all of that, then the threads under ThreadSanitizer, the
+#                        Windows build under wine and the Debian package: what CI
+#                        runs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
@@ -35,6 +36,14 @@ LSAN_OPTIONS=suppressions=$top/tests/lsan.supp UBSAN_OPTIONS=halt_on_error=1:pri
 "$top/tests/app/exit_test.sh" "$top/build-asan/src/app/hexloom"
 
 $all || exit 0
+
+# The threads under ThreadSanitizer, with suppressions for Qt's own calls only: the
+# canary test passes only when a race of ours is still reported.
+cmake -S "$top" -B "$top/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DHEXLOOM_SANITIZE=thread -DBUILD_TESTING=ON
+cmake --build "$top/build-tsan"
+ctest --test-dir "$top/build-tsan" --output-on-failure --timeout 600 --no-tests=error \
+      -R 'thread|decorations|mainform|canary'
 
 # Windows: cross-built, then tested under wine. The first run builds Qt for Windows
 # into a cache outside the clone (about a quarter of an hour); later runs reuse it.

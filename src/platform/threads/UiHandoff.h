@@ -2,15 +2,21 @@
 // carried to the control's own (the UI) thread. Writes are queued and run there in
 // the order they were posted, also across controls; a read waits for the control's
 // value at that moment. Called on the UI thread itself, both act at once.
+//
+// The calls wait in a queue of our own, behind a std::mutex, and Qt's queue only
+// carries the word to run the next one: Qt's own lock is invisible to
+// ThreadSanitizer, Qt not being built with it, so a call carried by Qt itself
+// would look like a race on everything it holds.
 #pragma once
 
 #include "threads/SuspendableThread.h"
 
-#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -24,7 +30,7 @@ public:
         if (control->thread() == QThread::currentThread())
             write();
         else
-            QMetaObject::invokeMethod(control, std::forward<Write>(write), Qt::QueuedConnection);
+            queue(control, std::function<void()>(std::forward<Write>(write)));
     }
 
     // A failure of `read` on the UI thread is thrown here, on the calling thread.
@@ -63,6 +69,11 @@ public:
             throw ThreadStopped{};
         return std::move(*answer->value);
     }
+
+private:
+    // Queues `call` for the thread of `control`, which runs it unless the control
+    // is gone by then.
+    static void queue(QPointer<QObject> control, std::function<void()> call);
 };
 
 } // namespace platform
