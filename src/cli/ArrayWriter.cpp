@@ -1,5 +1,6 @@
 #include "ArrayWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -22,6 +23,50 @@ ArrayWriter::ArrayWriter(const Declaration &declaration)
         inLine_[byte] = piece(declaration.separator + declaration.elements[byte]);
         afterBreak_[byte] = piece(declaration.lineBreak + declaration.elements[byte]);
     }
+    const std::size_t size = inLine_[0].size;
+    const bool allShort = std::all_of(inLine_.begin(), inLine_.end(), [&](const Piece &p) {
+        return p.size == size && size <= sizeof(std::uint64_t);
+    });
+    if (allShort) {
+        shortSize_ = size;
+        for (unsigned byte = 0; byte < 256; ++byte)
+            std::memcpy(&shortInLine_[byte], inLine_[byte].text, sizeof(std::uint64_t));
+    }
+}
+
+char *ArrayWriter::writeShortPieces(const unsigned char *in, const unsigned char *end, char *o) {
+    while (in != end) {
+        // The pieces before the next line break, then the one that breaks.
+        const std::uint64_t left = std::uint64_t(end - in);
+        const std::uint64_t run =
+            perLine_ == 0 ? left : std::min(left, perLine_ - separatorsInLine_ - 1);
+        for (const unsigned char *const runEnd = in + run; in != runEnd; ++in) {
+            std::memcpy(o, &shortInLine_[*in], sizeof(std::uint64_t));
+            o += shortSize_;
+        }
+        separatorsInLine_ += run;
+        if (in == end)
+            break;
+        separatorsInLine_ = 0;
+        std::memcpy(o, afterBreak_[*in].text, kPieceRoom);
+        o += afterBreak_[*in].size;
+        ++in;
+    }
+    return o;
+}
+
+char *ArrayWriter::writePieces(const unsigned char *in, const unsigned char *end, char *o) {
+    if (shortSize_ != 0)
+        return writeShortPieces(in, end, o);
+    for (; in != end; ++in) {
+        const bool breaks = ++separatorsInLine_ == perLine_;
+        if (breaks)
+            separatorsInLine_ = 0;
+        const Piece &next = breaks ? afterBreak_[*in] : inLine_[*in];
+        std::memcpy(o, next.text, kPieceRoom);
+        o += next.size;
+    }
+    return o;
 }
 
 void ArrayWriter::write(std::string_view bytes, std::string &out) {
@@ -36,18 +81,12 @@ void ArrayWriter::write(std::string_view bytes, std::string &out) {
     count_ += bytes.size();
     const std::size_t start = out.size();
     // Every piece is copied whole and the end moved by its size: room for the
-    // last one's full copy.
-    out.resize(start + std::size_t(end - in) * kPieceRoom + kPieceRoom);
-    char *o = out.data() + start;
-    for (; in != end; ++in) {
-        const bool breaks = ++separatorsInLine_ == perLine_;
-        if (breaks)
-            separatorsInLine_ = 0;
-        const Piece &next = breaks ? afterBreak_[*in] : inLine_[*in];
-        std::memcpy(o, next.text, kPieceRoom);
-        o += next.size;
-    }
-    out.resize(std::size_t(o - out.data()));
+    // last one's full copy. The room is not cleared first, which would cost more
+    // than the writing.
+    out.resize_and_overwrite(start + std::size_t(end - in) * kPieceRoom + kPieceRoom,
+                             [&](char *text, std::size_t) noexcept {
+                                 return std::size_t(writePieces(in, end, text + start) - text);
+                             });
 }
 
 void ArrayWriter::finish(std::string &out) {

@@ -1,6 +1,8 @@
 // Bytes to the elements of an array, a chunk at a time, laid out as a
 // Declaration says: the text between two elements and the next element are one
 // precomputed piece, so that a byte costs a table look-up and one fixed-size copy.
+// Where every piece within a line is as long and fits eight bytes (no casts), the
+// run up to the next line break is written one eight-byte store per byte.
 #pragma once
 
 #include "Declaration.h"
@@ -28,10 +30,16 @@ private:
         std::uint8_t size;
     };
     static Piece piece(const std::string &text);
+    // Writes the pieces of [in, end) from `o` on; returns the end of the text.
+    char *writePieces(const unsigned char *in, const unsigned char *end, char *o);
+    char *writeShortPieces(const unsigned char *in, const unsigned char *end, char *o);
 
     const Declaration &declaration_;
     std::array<Piece, 256> inLine_;
     std::array<Piece, 256> afterBreak_;
+    // The in-line pieces as eight-byte words, when they all fit and are as long.
+    std::array<std::uint64_t, 256> shortInLine_{};
+    std::size_t shortSize_ = 0;
     // 0 when no line ever breaks.
     std::uint64_t perLine_;
     std::uint64_t separatorsInLine_ = 0;

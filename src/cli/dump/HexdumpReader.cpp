@@ -22,7 +22,8 @@ std::optional<Fault> HexdumpReader::readLine(std::string_view text, std::uint64_
     if (text.substr(digits, 2) != "  ")
         return fault(line, digits, "the offset is not followed by two blanks");
 
-    std::string bytes;
+    std::string &bytes = bytes_;
+    bytes.clear();
     std::size_t at = digits;
     // Each pair follows one blank, or two in the middle of the line.
     while (at < text.size() && text[at] == ' ') {
@@ -38,7 +39,7 @@ std::optional<Fault> HexdumpReader::readLine(std::string_view text, std::uint64_
         text.size() - bar != bytes.size() + 2)
         return fault(line, bar == std::string_view::npos ? at : bar,
                      "the hex pairs are not followed by their text between two '|'");
-    if (text.substr(bar + 1, bytes.size()) != shownAsText(bytes))
+    if (!showsAsText(text.substr(bar + 1, bytes.size()), bytes))
         return fault(line, bar + 1, "the text column does not show the bytes of the hex pairs");
     if (auto broken = chain_.data(*offset, bytes, sink))
         return fault(line, 0, *broken);

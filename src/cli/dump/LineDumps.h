@@ -15,6 +15,8 @@ protected:
 
 private:
     OffsetChain chain_;
+    // A line's bytes, kept to spare an allocation a line.
+    std::string bytes_;
 };
 
 // hexdump -C: "00000010  48 65 6c 6c  |Hell|", closed by the offset of the end.
@@ -27,6 +29,8 @@ protected:
 
 private:
     OffsetChain chain_;
+    // A line's bytes, kept to spare an allocation a line.
+    std::string bytes_;
 };
 
 // od -A x -t x1: "000010 48 65 6c 6c", closed by the offset of the end.
@@ -46,6 +50,7 @@ protected:
 
 private:
     OffsetChain chain_;
+    std::string bytes_;
     bool hasData_ = false;
     bool closedAtZero_ = false;
 };

@@ -81,12 +81,10 @@ std::optional<std::string> OffsetChain::finish(bool needsEnd) const {
     return std::nullopt;
 }
 
-std::optional<Fault> LineShapeReader::takeLine(ByteSink &sink) {
-    std::string_view text = line_;
+std::optional<Fault> LineShapeReader::takeLine(std::string_view text, ByteSink &sink) {
     if (text.ends_with('\r'))
         text.remove_suffix(1);
     auto fault = isBlankLine(text) ? std::nullopt : readLine(text, lineNumber_, sink);
-    line_.clear();
     ++lineNumber_;
     return fault;
 }
@@ -95,12 +93,23 @@ std::optional<Fault> LineShapeReader::read(std::string_view text, ByteSink &sink
     while (!text.empty()) {
         const std::size_t lineBreak = text.find('\n');
         const std::size_t take = lineBreak == std::string_view::npos ? text.size() : lineBreak;
-        line_.append(text.substr(0, take));
-        if (line_.size() > kLongestLine)
+        if (line_.size() + take > kLongestLine)
             return fault(lineNumber_, kLongestLine, "the line is longer than any such dump's");
-        if (lineBreak == std::string_view::npos)
+        if (lineBreak == std::string_view::npos) {
+            line_.append(text);
             break;
-        if (auto fault = takeLine(sink))
+        }
+        // A whole line in the text is read where it stands; only a line cut by
+        // the piece's end is gathered first.
+        std::optional<Fault> fault;
+        if (line_.empty()) {
+            fault = takeLine(text.substr(0, take), sink);
+        } else {
+            line_.append(text.substr(0, take));
+            fault = takeLine(line_, sink);
+            line_.clear();
+        }
+        if (fault)
             return fault;
         text.remove_prefix(lineBreak + 1);
     }
@@ -108,18 +117,24 @@ std::optional<Fault> LineShapeReader::read(std::string_view text, ByteSink &sink
 }
 
 std::optional<Fault> LineShapeReader::finish(ByteSink &sink) {
-    if (!line_.empty())
-        if (auto fault = takeLine(sink))
+    if (!line_.empty()) {
+        const std::string last = std::move(line_);
+        line_.clear();
+        if (auto fault = takeLine(last, sink))
             return fault;
+    }
     return readEnd(lineNumber_ - 1);
 }
 
-std::string shownAsText(std::string_view bytes) {
-    std::string text(bytes);
-    for (char &c : text)
-        if (c < 0x20 || c > 0x7E)
-            c = '.';
-    return text;
+bool showsAsText(std::string_view text, std::string_view bytes) {
+    if (text.size() != bytes.size())
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        if (text[i] != (byte < 0x20 || byte > 0x7E ? '.' : byte))
+            return false;
+    }
+    return true;
 }
 
 } // namespace cli::dump

@@ -55,14 +55,14 @@ protected:
     }
 
 private:
-    std::optional<Fault> takeLine(ByteSink &sink);
+    std::optional<Fault> takeLine(std::string_view text, ByteSink &sink);
 
     std::string line_;
     std::uint64_t lineNumber_ = 1;
 };
 
-// What the dumps show in their text column for a byte: itself when printable
-// ASCII, '.' otherwise.
-[[nodiscard]] std::string shownAsText(std::string_view bytes);
+// Whether `text` is what the dumps show in their text column for `bytes`: each
+// byte itself when printable ASCII, '.' otherwise.
+[[nodiscard]] bool showsAsText(std::string_view text, std::string_view bytes);
 
 } // namespace cli::dump

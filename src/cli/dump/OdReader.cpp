@@ -19,7 +19,8 @@ std::optional<Fault> OdReader::readLine(std::string_view text, std::uint64_t lin
             return fault(line, 0, *broken);
         return std::nullopt;
     }
-    std::string bytes;
+    std::string &bytes = bytes_;
+    bytes.clear();
     std::size_t at = digits;
     while (at < text.size()) {
         if (text[at] != ' ' || hexRun(text.substr(at + 1, 3)) != 2)

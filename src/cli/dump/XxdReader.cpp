@@ -15,17 +15,17 @@ std::optional<Fault> XxdReader::readLine(std::string_view text, std::uint64_t li
     if (!offset || text.substr(digits, 2) != ": ")
         return fault(line, digits, "the line does not start with an offset and ': '");
 
-    std::string bytes;
+    std::string &bytes = bytes_;
+    bytes.clear();
     std::size_t at = digits + 2;
     while (true) {
-        const std::size_t run = hexRun(text.substr(at));
-        if (run == 0)
+        const std::size_t groupStart = at;
+        for (; at + 1 < text.size() && isHexDigit(text[at]) && isHexDigit(text[at + 1]); at += 2)
+            bytes += pairValue(text[at], text[at + 1]);
+        if (at < text.size() && isHexDigit(text[at]))
+            return fault(line, groupStart, "a group of an odd number of hex digits");
+        if (at == groupStart)
             return fault(line, at, "no hex digits after the offset");
-        if (run % 2 != 0)
-            return fault(line, at, "a group of an odd number of hex digits");
-        for (std::size_t i = at; i < at + run; i += 2)
-            bytes += pairValue(text[i], text[i + 1]);
-        at += run;
         // Groups are one blank apart; two blanks end them, before the text column.
         if (at + 1 < text.size() && text[at] == ' ' && isHexDigit(text[at + 1]))
             ++at;
@@ -38,7 +38,7 @@ std::optional<Fault> XxdReader::readLine(std::string_view text, std::uint64_t li
         return fault(line, at,
                      "the text column is not " + std::to_string(bytes.size()) +
                          " characters after the hex groups and two blanks");
-    if (rest.substr(rest.size() - bytes.size()) != shownAsText(bytes))
+    if (!showsAsText(rest.substr(rest.size() - bytes.size()), bytes))
         return fault(line, text.size() - bytes.size(),
                      "the text column does not show the bytes of the hex groups");
     if (auto broken = chain_.data(*offset, bytes, sink))
