@@ -39,11 +39,20 @@ end_first="$wineserver --kill"
 mkfifo "$work/never"
 exec 9<>"$work/never"
 "$wine" cmd <&9 >/dev/null 2>&1 &
+# Every later program finds that server up. A program that started it itself would
+# hand it its output pipe, and whoever reads the pipe to its end (ctest listing the
+# GoogleTest tests) would wait for the server to end: the Windows leg failed on
+# "Process terminated due to timeout" whenever a listing came first.
+"$wine" cmd /c exit >/dev/null 2>&1
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 WINEPATH="$(windows_path "$qt_mingw/bin");$(windows_path "$(mingw_runtime)");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
 
-ctest --test-dir "$build" --output-on-failure --timeout 600 --no-tests=error ||
+# Now and then a program fails to start under wine on a loaded machine, with no
+# output at all and in no time (seen once in ten runs): a test fails when it fails
+# twice.
+ctest --test-dir "$build" --output-on-failure --timeout 600 --no-tests=error \
+      --repeat until-pass:2 ||
     failures=$((failures + 1))
 
 format=$build/hexloom-format.exe
@@ -101,9 +110,17 @@ shown() { xdotool search --onlyvisible --classname '^hexloom\.exe$' 2>/dev/null 
 before=$(shown)
 menu_open() { [ "$(shown)" -gt "$before" ]; }
 menu_closed() { [ "$(shown)" -eq "$before" ]; }
-press bsknrichedt_aob
-xdotool key alt+space
-check "hexloom.exe: Alt+Space opens the skin's system menu" wait_for 30 menu_open
+# The key goes to the window with the focus, which wine gives the window a moment
+# after the click: on a loaded machine the key may come first, and is typed again.
+alt_space_opens_menu() {
+    for _ in 1 2 3 4 5 6; do
+        press bsknrichedt_aob
+        xdotool key alt+space
+        wait_for 5 menu_open && return 0
+    done
+    return 1
+}
+check "hexloom.exe: Alt+Space opens the skin's system menu" alt_space_opens_menu
 xdotool key Escape
 check "hexloom.exe: Escape closes it" wait_for 30 menu_closed
 
