@@ -282,6 +282,37 @@ private slots:
                  qPrintable(QString::number(document.text().capacity())));
     }
 
+    // The history drops its oldest steps past its budget, never the latest one.
+    void historyKeepsToItsBudget() {
+        TextDocument document(100);
+        for (const QChar c : {u'a', u'b', u'c'}) {
+            document.moveCursor(document.size());
+            document.insert(QString(60, c));
+        }
+        document.undo();
+        QCOMPARE(document.text(), QString(60, u'a') + QString(60, u'b'));
+        QVERIFY(!document.canUndo());
+        document.redo();
+        document.selectAll();
+        document.insert(QString(500, u'd'));
+        QVERIFY(document.canUndo());
+        document.undo();
+        QCOMPARE(document.text().size(), 180);
+    }
+
+    // In a word longer than the longest a move or a double click scans, as a dump
+    // without blanks is, they stop that far away.
+    void wordMovesStopInALongWord() {
+        TextDocument document;
+        const qsizetype longest = TextDocument::kLongestWord;
+        document.setText(QString(3 * longest, u'a') + QStringLiteral(" b"));
+        QCOMPARE(document.nextWordStart(0), longest);
+        QCOMPARE(document.nextWordStart(2 * longest + 10), 3 * longest + 1);
+        QCOMPARE(document.previousWordStart(3 * longest), 2 * longest);
+        QCOMPARE(document.wordAt(longest + 5),
+                 std::make_pair(qsizetype(5), qsizetype(2 * longest + 5)));
+    }
+
     // A change the observer cannot take (memory ran out in the rows) is undone whole.
     void failedChangeLeavesAllAsItWas() {
         TextDocument document;

@@ -298,6 +298,25 @@ private slots:
         QCOMPARE(box->selectedText(), QStringLiteral("line 999998"));
     }
 
+    // While the rows are made anew for a larger font, the old rows are shown in
+    // the old font, and a click lands where it is drawn.
+    void aClickWhileRewrappingLandsWhereItIsDrawn() {
+        box->setText(numberedLines(1'000'000));
+        QTRY_VERIFY(!box->isWrapping());
+        QWidget *view = box->viewport();
+        const QPoint at = pointOf(5, 3);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        const qsizetype before = box->cursorPosition();
+        QFont larger = box->font();
+        larger.setPointSize(larger.pointSize() * 2);
+        box->setFont(larger);
+        if (!box->isWrapping())
+            QSKIP("this machine wrapped a million lines within one slice");
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QCOMPARE(box->cursorPosition(), before);
+        QTRY_VERIFY(!box->isWrapping());
+    }
+
     // End on a wrapped row stays on that row; typing there goes behind its last
     // character, and a narrower box wraps anew.
     void endOfAWrappedRow() {

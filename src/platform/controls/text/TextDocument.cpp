@@ -12,6 +12,7 @@ void TextDocument::setText(QString text) {
     ++revision_;
     done_.clear();
     undone_.clear();
+    historyUnits_ = 0;
     typingOpen_ = false;
 }
 
@@ -80,11 +81,20 @@ void TextDocument::apply(Step step, Edit kind) {
         done_.reserve(done_.size() + 1);
     replace(step.position, step.removed, step.inserted);
     caret_.moveTo(step.position + step.inserted.size());
-    if (merges)
+    if (merges) {
+        historyUnits_ += step.inserted.size();
         done_.back().inserted = std::move(merged);
-    else
+    } else {
+        historyUnits_ += unitsOf(step);
         done_.push_back(std::move(step));
+    }
+    for (const Step &forgotten : undone_)
+        historyUnits_ -= unitsOf(forgotten);
     undone_.clear();
+    std::size_t dropped = 0;
+    while (historyUnits_ > historyLimit_ && dropped + 1 < done_.size())
+        historyUnits_ -= unitsOf(done_[dropped++]);
+    done_.erase(done_.begin(), done_.begin() + static_cast<std::ptrdiff_t>(dropped));
     typingOpen_ = kind == Edit::Typing;
 }
 
@@ -154,17 +164,19 @@ bool TextDocument::isWordUnit(qsizetype position) const {
 }
 
 qsizetype TextDocument::previousWordStart(qsizetype position) const {
-    while (position > 0 && !isWordUnit(position - 1))
+    const qsizetype limit = std::max<qsizetype>(0, position - kLongestWord);
+    while (position > limit && !isWordUnit(position - 1))
         --position;
-    while (position > 0 && isWordUnit(position - 1))
+    while (position > limit && isWordUnit(position - 1))
         --position;
     return snapped(position);
 }
 
 qsizetype TextDocument::nextWordStart(qsizetype position) const {
-    while (position < size() && isWordUnit(position))
+    const qsizetype limit = std::min(size(), position + kLongestWord);
+    while (position < limit && isWordUnit(position))
         ++position;
-    while (position < size() && !isWordUnit(position))
+    while (position < limit && !isWordUnit(position))
         ++position;
     return snapped(position);
 }
@@ -172,9 +184,11 @@ qsizetype TextDocument::nextWordStart(qsizetype position) const {
 std::pair<qsizetype, qsizetype> TextDocument::wordAt(qsizetype position) const {
     position = snapped(position);
     qsizetype begin = position, end = position;
-    while (begin > 0 && isWordUnit(begin - 1))
+    const qsizetype first = std::max<qsizetype>(0, position - kLongestWord);
+    const qsizetype last = std::min(size(), position + kLongestWord);
+    while (begin > first && isWordUnit(begin - 1))
         --begin;
-    while (end < size() && isWordUnit(end))
+    while (end < last && isWordUnit(end))
         ++end;
     if (begin == end)
         end = nextPosition(position);

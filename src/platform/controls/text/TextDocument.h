@@ -22,6 +22,13 @@ namespace platform {
 
 class TextDocument {
 public:
+    // The undo history keeps the texts of its steps up to this many units, and the
+    // latest step always: a few pastes of tens of megabytes would otherwise keep
+    // every earlier text for the life of the box.
+    static constexpr qsizetype kHistoryUnits = qsizetype(128) << 20;
+    explicit TextDocument(qsizetype historyUnits = kHistoryUnits)
+        : historyLimit_(historyUnits) {}
+
     // Typing goes into the step of the typing just before it, for undo.
     enum class Edit { Typing, Other };
     using ChangeObserver =
@@ -66,7 +73,10 @@ public:
     [[nodiscard]] qsizetype previousPosition(qsizetype position) const;
     [[nodiscard]] qsizetype nextPosition(qsizetype position) const;
     // Word moves, as Ctrl+Left and Ctrl+Right make them: to the start of the word
-    // before, to the start of the word after.
+    // before, to the start of the word after. A move, or a double click, in a word
+    // longer than kLongestWord (a dump without blanks is one word) stops that far
+    // away, so that it answers at once.
+    static constexpr qsizetype kLongestWord = qsizetype(1) << 16;
     [[nodiscard]] qsizetype previousWordStart(qsizetype position) const;
     [[nodiscard]] qsizetype nextWordStart(qsizetype position) const;
     // The word (letters and digits) around `position`, as a double click selects it.
@@ -82,6 +92,9 @@ private:
         TextCaret caretBefore;
     };
     void apply(Step step, Edit kind);
+    [[nodiscard]] static qsizetype unitsOf(const Step &step) {
+        return step.removed.size() + step.inserted.size();
+    }
     void replace(qsizetype position, const QString &removed, const QString &inserted);
     [[nodiscard]] bool isWordUnit(qsizetype position) const;
 
@@ -90,6 +103,8 @@ private:
     quint64 revision_ = 0;
     std::vector<Step> done_;
     std::vector<Step> undone_;
+    qsizetype historyLimit_;
+    qsizetype historyUnits_ = 0;
     bool typingOpen_ = false;
     ChangeObserver observer_;
 };

@@ -94,6 +94,13 @@ bool wrapForAWhile(TextRows &rows, QStringView text) {
     return true;
 }
 
+// Ctrl+Y redoes everywhere, as it always did in these boxes, also where the
+// platform's table names only Ctrl+Shift+Z (X11 without a desktop of its own).
+bool isCtrlY(const QKeyEvent *event) {
+    return event->key() == Qt::Key_Y &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 bool isTyping(const QKeyEvent *event) {
     const QString text = event->text();
     if (text.isEmpty() ||
@@ -133,7 +140,8 @@ const TextView::Command TextView::kCommands[] = {
 
 TextView::TextView(QWidget *parent)
     : QAbstractScrollArea(parent)
-    , rows_(CharacterWidths::of(font(), kTabStop), 1) {
+    , rows_(CharacterWidths::of(font(), kTabStop), 1)
+    , rowsFont_(font()) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
@@ -170,6 +178,8 @@ void TextView::setText(QString text) {
     const bool complete = wrapForAWhile(rows, text);
     document_.setText(std::move(text));
     rows_ = std::move(rows);
+    if (pendingRows_)
+        rowsFont_ = pendingFont_;
     pendingRows_.reset();
     if (complete)
         wrapTimer_.stop();
@@ -203,7 +213,7 @@ template <class Edit> void TextView::edit(Edit &&change) {
 // Rows
 
 int TextView::rowHeight() const {
-    return std::max(1, fontMetrics().lineSpacing());
+    return std::max(1, QFontMetrics(rowsFont_).lineSpacing());
 }
 
 qreal TextView::textWidth() const {
@@ -221,6 +231,7 @@ qsizetype TextView::firstVisibleRow() const {
 void TextView::rewrap(CharacterWidths widths) {
     pendingRows_.emplace(std::move(widths), textWidth());
     pendingRows_->startWrap();
+    pendingFont_ = font();
     wrapTimer_.start(0, this);
     // A text of ordinary size is done at once.
     continueWrap();
@@ -238,6 +249,7 @@ void TextView::continueWrap() {
         return;
     const qsizetype firstShown = rows_.start(firstVisibleRow());
     rows_ = std::move(*pendingRows_);
+    rowsFont_ = pendingFont_;
     pendingRows_.reset();
     wrapTimer_.stop();
     updateScrollRange();
@@ -260,7 +272,7 @@ std::unique_ptr<QTextLayout> TextView::layOutRow(qsizetype row) const {
     QString shown = text().mid(start, end - start);
     for (QChar &c : shown)
         c = CharacterWidths::shownAs(c.unicode());
-    auto layout = std::make_unique<QTextLayout>(shown, font());
+    auto layout = std::make_unique<QTextLayout>(shown, rowsFont_);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(kTabStop);
@@ -368,7 +380,7 @@ void TextView::paintEvent(QPaintEvent *) {
         const qsizetype next = row + 1 < rows_.count() ? rows_.start(row + 1) : text().size();
         if (next > shownEnd && selectionStart <= shownEnd && selectionEnd >= next)
             painter.fillRect(QRectF(kMargin + layout->lineAt(0).naturalTextWidth(), top,
-                                    fontMetrics().horizontalAdvance(u' '), height),
+                                    QFontMetrics(rowsFont_).horizontalAdvance(u' '), height),
                              palette().brush(QPalette::Highlight));
         if (row == caret)
             layout->drawCursor(&painter, origin, shownColumn(row, document_.cursor()));
@@ -390,7 +402,9 @@ void TextView::keyPressEvent(QKeyEvent *event) {
             return;
         }
     }
-    if (!readOnly_ && isBackspace(event))
+    if (!readOnly_ && isCtrlY(event))
+        redo();
+    else if (!readOnly_ && isBackspace(event))
         deleteBackward();
     else if (!readOnly_ && isTyping(event))
         edit(

@@ -152,8 +152,13 @@ private:
 
     TextDocument document_;
     TextRows rows_;
+    // The font the rows shown are wrapped for, which they are drawn in: after a
+    // change of font, the old rows are shown in the old font until the new ones
+    // are complete, so that a click meanwhile lands where it is drawn.
+    QFont rowsFont_;
     // The rows at a new width or font, while they are made; the old ones are shown.
     std::optional<TextRows> pendingRows_;
+    QFont pendingFont_;
     QBasicTimer wrapTimer_;
     // The last selection offered to another program, while the clipboard holds it:
     // Ctrl+C after Ctrl+A hands on the same bytes.
