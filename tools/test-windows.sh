@@ -34,8 +34,10 @@ mkdir -p "$WINEPREFIX"
 # it runs, or under a server started as persistent, wait seconds at every start for
 # a service that is not ready. At the end the server ends every program of the run.
 end_first="$wineserver --kill"
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" --wait
+# Each wine step has a time limit sized for a loaded two-core machine; ctest's
+# tests have theirs, and the window's steps wait for their conditions.
+timeout 300 "$wine" wineboot --init >/dev/null 2>&1
+timeout 300 "$wineserver" --wait
 mkfifo "$work/never"
 exec 9<>"$work/never"
 "$wine" cmd <&9 >/dev/null 2>&1 &
@@ -43,7 +45,7 @@ exec 9<>"$work/never"
 # hand it its output pipe, and whoever reads the pipe to its end (ctest listing the
 # GoogleTest tests) would wait for the server to end: the Windows leg failed on
 # "Process terminated due to timeout" whenever a listing came first.
-"$wine" cmd /c exit >/dev/null 2>&1
+timeout 120 "$wine" cmd /c exit >/dev/null 2>&1
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 WINEPATH="$(windows_path "$qt_mingw/bin");$(windows_path "$(mingw_runtime)");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
@@ -70,15 +72,15 @@ check "hexloom-format.exe: version record, manifest; a console program ($found)"
     test "$found" = "1 1 Windows CUI"
 # Binary standard streams: the array's CR LF and the input's CR pass unchanged.
 printf 'const byte code[] = {\r\n\t0x0A, 0xB0, \r\n\t0xC1\r\n};\r\n' >"$work/expected"
-printf '0a b0\r\nc1' | "$wine" "$format" --bytes-per-line 2 >"$work/array" 2>"$work/err" || true
+printf '0a b0\r\nc1' | timeout 120 "$wine" "$format" --bytes-per-line 2 >"$work/array" 2>"$work/err" || true
 check "hexloom-format.exe: CR LF not doubled" cmp "$work/expected" "$work/array"
-printf '0\303\251' | "$wine" "$format" --lf >"$work/array" 2>"$work/err" || true
+printf '0\303\251' | timeout 120 "$wine" "$format" --lf >"$work/array" 2>"$work/err" || true
 check "hexloom-format.exe: UTF-8 in, the same UTF-8 out" grep -q "0x0$(printf '\303\251')" "$work/array"
-printf 'AB\355\240\200' | "$wine" "$format" >/dev/null 2>"$work/err" && status=0 || status=$?
+printf 'AB\355\240\200' | timeout 120 "$wine" "$format" >/dev/null 2>"$work/err" && status=0 || status=$?
 check "hexloom-format.exe: a surrogate in UTF-8 is refused" \
     sh -c "[ $status -eq 2 ] && grep -q 'at byte offset 2' '$work/err'"
 printf 'old' >"$work/array.c"
-printf '01 02' | "$wine" "$format" - "$(windows_path "$work/array.c")" 2>"$work/err" || true
+printf '01 02' | timeout 120 "$wine" "$format" - "$(windows_path "$work/array.c")" 2>"$work/err" || true
 check "hexloom-format.exe: a named output is replaced" grep -q '0x01, 0x02' "$work/array.c"
 
 # The program as a user gets it: from the unpacked zip, without Qt installed.
