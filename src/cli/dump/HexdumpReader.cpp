@@ -6,18 +6,14 @@ namespace cli::dump {
 std::optional<Fault> HexdumpReader::readLine(std::string_view text, std::uint64_t line,
                                              ByteSink &sink) {
     if (text == "*") {
-        if (auto broken = chain_.repeat())
-            return fault(line, 0, *broken);
-        return std::nullopt;
+        return chainFault(line, chain_.repeat());
     }
     const std::size_t digits = hexRun(text);
     const auto offset = offsetValue(text.substr(0, digits));
     if (!offset)
         return fault(line, 0, "the line does not start with an offset");
     if (digits == text.size()) {
-        if (auto broken = chain_.end(*offset, sink))
-            return fault(line, 0, *broken);
-        return std::nullopt;
+        return chainFault(line, chain_.end(*offset, sink));
     }
     if (text.substr(digits, 2) != "  ")
         return fault(line, digits, "the offset is not followed by two blanks");
@@ -41,15 +37,7 @@ std::optional<Fault> HexdumpReader::readLine(std::string_view text, std::uint64_
                      "the hex pairs are not followed by their text between two '|'");
     if (!showsAsText(text.substr(bar + 1, bytes.size()), bytes))
         return fault(line, bar + 1, "the text column does not show the bytes of the hex pairs");
-    if (auto broken = chain_.data(*offset, bytes, sink))
-        return fault(line, 0, *broken);
-    return std::nullopt;
-}
-
-std::optional<Fault> HexdumpReader::readEnd(std::uint64_t line) {
-    if (auto broken = chain_.finish(true))
-        return fault(line, 0, *broken);
-    return std::nullopt;
+    return chainFault(line, chain_.data(*offset, bytes, sink));
 }
 
 } // namespace cli::dump

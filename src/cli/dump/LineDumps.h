@@ -11,12 +11,7 @@ protected:
     const char *shape() const override { return "xxd's dump (OFFSET: HEX  TEXT)"; }
     std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
                                   ByteSink &sink) override;
-    std::optional<Fault> readEnd(std::uint64_t line) override;
-
-private:
-    OffsetChain chain_;
-    // A line's bytes, kept to spare an allocation a line.
-    std::string bytes_;
+    bool closesWithOffset() const override { return false; }
 };
 
 // hexdump -C: "00000010  48 65 6c 6c  |Hell|", closed by the offset of the end.
@@ -25,12 +20,7 @@ protected:
     const char *shape() const override { return "hexdump -C's dump (OFFSET  HEX  |TEXT|)"; }
     std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
                                   ByteSink &sink) override;
-    std::optional<Fault> readEnd(std::uint64_t line) override;
-
-private:
-    OffsetChain chain_;
-    // A line's bytes, kept to spare an allocation a line.
-    std::string bytes_;
+    bool closesWithOffset() const override { return true; }
 };
 
 // od -A x -t x1: "000010 48 65 6c 6c", closed by the offset of the end.
@@ -46,11 +36,9 @@ protected:
     const char *shape() const override { return "od -A x -t x1's dump (OFFSET HEX)"; }
     std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
                                   ByteSink &sink) override;
-    std::optional<Fault> readEnd(std::uint64_t line) override;
+    bool closesWithOffset() const override { return true; }
 
 private:
-    OffsetChain chain_;
-    std::string bytes_;
     bool hasData_ = false;
     bool closedAtZero_ = false;
 };

@@ -123,7 +123,7 @@ std::optional<Fault> LineShapeReader::finish(ByteSink &sink) {
         if (auto fault = takeLine(last, sink))
             return fault;
     }
-    return readEnd(lineNumber_ - 1);
+    return chainFault(lineNumber_ - 1, chain_.finish(closesWithOffset()));
 }
 
 bool showsAsText(std::string_view text, std::string_view bytes) {

@@ -48,11 +48,22 @@ protected:
     // One line, without its line break; `line` is its number from 1.
     virtual std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
                                           ByteSink &sink) = 0;
-    virtual std::optional<Fault> readEnd(std::uint64_t line) = 0;
+    // Whether the dump always closes with a line of the offset where it ends.
+    virtual bool closesWithOffset() const = 0;
 
     Fault fault(std::uint64_t line, std::size_t index, std::string found) const {
         return {line, index + 1, shape(), std::move(found)};
     }
+    // What the offsets said of a line, as a fault of that line.
+    std::optional<Fault> chainFault(std::uint64_t line, std::optional<std::string> broken) const {
+        if (broken)
+            return fault(line, 0, std::move(*broken));
+        return std::nullopt;
+    }
+
+    OffsetChain chain_;
+    // A line's bytes, kept to spare an allocation a line.
+    std::string bytes_;
 
 private:
     std::optional<Fault> takeLine(std::string_view text, ByteSink &sink);

@@ -5,9 +5,7 @@ namespace cli::dump {
 
 std::optional<Fault> OdReader::readLine(std::string_view text, std::uint64_t line, ByteSink &sink) {
     if (text == "*") {
-        if (auto broken = chain_.repeat())
-            return fault(line, 0, *broken);
-        return std::nullopt;
+        return chainFault(line, chain_.repeat());
     }
     const std::size_t digits = hexRun(text);
     const auto offset = offsetValue(text.substr(0, digits));
@@ -15,9 +13,7 @@ std::optional<Fault> OdReader::readLine(std::string_view text, std::uint64_t lin
         return fault(line, 0, "the line does not start with an offset");
     if (digits == text.size()) {
         closedAtZero_ = *offset == 0;
-        if (auto broken = chain_.end(*offset, sink))
-            return fault(line, 0, *broken);
-        return std::nullopt;
+        return chainFault(line, chain_.end(*offset, sink));
     }
     std::string &bytes = bytes_;
     bytes.clear();
@@ -29,15 +25,7 @@ std::optional<Fault> OdReader::readLine(std::string_view text, std::uint64_t lin
         at += 3;
     }
     hasData_ = true;
-    if (auto broken = chain_.data(*offset, bytes, sink))
-        return fault(line, 0, *broken);
-    return std::nullopt;
-}
-
-std::optional<Fault> OdReader::readEnd(std::uint64_t line) {
-    if (auto broken = chain_.finish(true))
-        return fault(line, 0, *broken);
-    return std::nullopt;
+    return chainFault(line, chain_.data(*offset, bytes, sink));
 }
 
 } // namespace cli::dump

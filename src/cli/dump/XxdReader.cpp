@@ -6,9 +6,7 @@ namespace cli::dump {
 std::optional<Fault> XxdReader::readLine(std::string_view text, std::uint64_t line,
                                          ByteSink &sink) {
     if (text == "*") {
-        if (auto broken = chain_.repeat())
-            return fault(line, 0, *broken);
-        return std::nullopt;
+        return chainFault(line, chain_.repeat());
     }
     const std::size_t digits = hexRun(text);
     const auto offset = offsetValue(text.substr(0, digits));
@@ -41,15 +39,7 @@ std::optional<Fault> XxdReader::readLine(std::string_view text, std::uint64_t li
     if (!showsAsText(rest.substr(rest.size() - bytes.size()), bytes))
         return fault(line, text.size() - bytes.size(),
                      "the text column does not show the bytes of the hex groups");
-    if (auto broken = chain_.data(*offset, bytes, sink))
-        return fault(line, 0, *broken);
-    return std::nullopt;
-}
-
-std::optional<Fault> XxdReader::readEnd(std::uint64_t line) {
-    if (auto broken = chain_.finish(false))
-        return fault(line, 0, *broken);
-    return std::nullopt;
+    return chainFault(line, chain_.data(*offset, bytes, sink));
 }
 
 } // namespace cli::dump

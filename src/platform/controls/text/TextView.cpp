@@ -424,19 +424,21 @@ void TextView::selectAll() {
 }
 
 void TextView::copy() {
-    if (document_.hasSelection() && !offerSelection(QClipboard::Clipboard))
-        showErrorBox(kCopyOutOfMemory);
+    if (document_.hasSelection())
+        copySelection();
+}
+
+bool TextView::copySelection() {
+    if (offerSelection(QClipboard::Clipboard))
+        return true;
+    showErrorBox(kCopyOutOfMemory);
+    return false;
 }
 
 void TextView::cut() {
-    if (readOnly_ || !document_.hasSelection())
-        return;
     // What cannot be copied is not cut either.
-    if (!offerSelection(QClipboard::Clipboard)) {
-        showErrorBox(kCopyOutOfMemory);
-        return;
-    }
-    deleteForward();
+    if (!readOnly_ && document_.hasSelection() && copySelection())
+        deleteForward();
 }
 
 void TextView::paste() {
