@@ -44,20 +44,21 @@ private:
     std::deque<Call> calls_;
 };
 
-Courier &courier() {
-    // Made by whichever thread queues first, and handed to the UI thread.
-    static Courier *const courier = [] {
-        auto *made = new Courier;
-        made->moveToThread(QCoreApplication::instance()->thread());
-        return made;
-    }();
-    return *courier;
+// Made on the UI thread as the application starts, before any thread can queue:
+// made by a queuing thread instead, it would reach the UI thread only through Qt's
+// queue, whose lock ThreadSanitizer cannot see.
+Courier *uiCourier = nullptr;
+
+void makeCourier() {
+    uiCourier = new Courier;
 }
+Q_COREAPP_STARTUP_FUNCTION(makeCourier)
 
 } // namespace
 
 void UiHandoff::queue(QPointer<QObject> control, std::function<void()> call) {
-    courier().queue(std::move(control), std::move(call));
+    Q_ASSERT(uiCourier);
+    uiCourier->queue(std::move(control), std::move(call));
 }
 
 } // namespace platform
