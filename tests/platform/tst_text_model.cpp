@@ -313,6 +313,44 @@ private slots:
                  std::make_pair(qsizetype(5), qsizetype(2 * longest + 5)));
     }
 
+    // Edits move whichever side of the text is shorter; at any place, of any size, a
+    // failed one undone, all of them taken back and done again, the text is what a
+    // plain string makes of the same edits.
+    void editsAnywhereMatchAPlainString() {
+        QRandomGenerator random(7);
+        const QString original = QString(200, u'a');
+        TextDocument document;
+        document.setText(original);
+        QString expected = original;
+        bool fail = false;
+        document.setChangeObserver([&](qsizetype, qsizetype, qsizetype) {
+            if (std::exchange(fail, false))
+                throw std::bad_alloc();
+        });
+        for (int step = 0; step < 2000; ++step) {
+            const auto at = [&] { return qsizetype(random.bounded(int(expected.size()) + 1)); };
+            const qsizetype anchor = at(), cursor = at();
+            const QString inserted(random.bounded(6), QChar(u'b' + step % 20));
+            document.select(anchor, cursor);
+            fail = step % 10 == 0 && (anchor != cursor || !inserted.isEmpty());
+            if (fail) {
+                QVERIFY_THROWS_EXCEPTION(std::bad_alloc, document.insert(inserted));
+                QCOMPARE(document.text(), expected);
+                continue;
+            }
+            document.insert(inserted);
+            expected.replace(std::min(anchor, cursor), std::abs(cursor - anchor), inserted);
+            QCOMPARE(document.text(), expected);
+        }
+        const QString done = expected;
+        while (document.canUndo())
+            document.undo();
+        QCOMPARE(document.text(), original);
+        while (document.canRedo())
+            document.redo();
+        QCOMPARE(document.text(), done);
+    }
+
     // A change the observer cannot take (memory ran out in the rows) is undone whole.
     void failedChangeLeavesAllAsItWas() {
         TextDocument document;

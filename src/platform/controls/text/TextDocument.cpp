@@ -4,6 +4,9 @@
 
 #include <QChar>
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 
 void TextDocument::setText(QString text) {
@@ -99,26 +102,56 @@ void TextDocument::apply(Step step, Edit kind) {
 }
 
 void TextDocument::replace(qsizetype position, const QString &removed, const QString &inserted) {
-    // Room for the text before and after the change, so that neither the change nor
-    // taking it back allocates; grown with room to spare, so that typing into a
-    // large text does not copy it at every key.
-    const qsizetype needed =
-        std::max(text_.size(), text_.size() - removed.size() + inserted.size());
-    const qsizetype capacity = text_.capacity();
-    if (needed > capacity)
-        text_.reserve(std::max(needed + needed / 4, capacity + capacity / 2));
-    else if (!text_.isDetached())
-        text_.reserve(capacity);
-    text_.replace(position, removed.size(), inserted);
+    makeRoom(inserted.size() - removed.size());
+    splice(position, removed.size(), inserted);
     if (observer_) {
         try {
             observer_(position, removed.size(), inserted.size());
         } catch (...) {
-            text_.replace(position, inserted.size(), removed);
+            splice(position, inserted.size(), removed);
             throw;
         }
     }
     ++revision_;
+}
+
+void TextDocument::makeRoom(qsizetype growth) {
+    const qsizetype needed = std::max(size(), size() + growth);
+    if (text_.isDetached() && needed <= text_.capacity())
+        return;
+    // Room to spare at both ends, so that typing into a large text does not copy it
+    // at every key, wherever the caret is (see splice()).
+    const qsizetype room = std::max<qsizetype>(needed / 8, 64);
+    QString roomy(room + needed + room, Qt::Uninitialized);
+    roomy.truncate(room);
+    roomy.append(text_);
+    // Qt moves a string's start forward when its first units are removed: the room
+    // stays in front of the text, where prepend() takes it.
+    roomy.remove(0, room);
+    text_.swap(roomy);
+}
+
+void TextDocument::splice(qsizetype position, qsizetype removedUnits, QStringView inserted) {
+    const qsizetype growth = inserted.size() - removedUnits;
+    const qsizetype unitsAfter = size() - position - removedUnits;
+    if (growth == 0 || position >= unitsAfter) {
+        text_.replace(position, removedUnits, inserted.data(), inserted.size());
+        return;
+    }
+    // Fewer units lie before the change than after it: those before move, into the
+    // room in front of the text or out of the way of a shorter insertion, and a
+    // typed key at the start of a long line costs no more than one at its end.
+    if (growth > 0) {
+        text_.prepend(inserted.first(growth));
+        char16_t *const units = reinterpret_cast<char16_t *>(text_.data());
+        std::memmove(units, units + growth, std::size_t(position) * sizeof(char16_t));
+        std::copy(inserted.utf16(), inserted.utf16() + inserted.size(), units + position);
+    } else {
+        char16_t *const units = reinterpret_cast<char16_t *>(text_.data());
+        std::memmove(units - growth, units, std::size_t(position) * sizeof(char16_t));
+        std::copy(inserted.utf16(), inserted.utf16() + inserted.size(), units - growth + position);
+        text_.remove(0, -growth);
+    }
 }
 
 void TextDocument::undo() {

@@ -12,6 +12,7 @@
 #include "controls/text/TextCaret.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <algorithm>
 #include <functional>
@@ -96,6 +97,12 @@ private:
         return step.removed.size() + step.inserted.size();
     }
     void replace(qsizetype position, const QString &removed, const QString &inserted);
+    // Before a change of the size by `growth`: the text detached, and copied with
+    // room to spare when it has none left.
+    void makeRoom(qsizetype growth);
+    // Replaces `removedUnits` units at `position` by `inserted`, moving whichever
+    // side of the change is shorter.
+    void splice(qsizetype position, qsizetype removedUnits, QStringView inserted);
     [[nodiscard]] bool isWordUnit(qsizetype position) const;
 
     QString text_;
