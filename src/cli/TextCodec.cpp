@@ -173,6 +173,20 @@ std::optional<CodecError> TextDecoder::decode(std::string_view bytes, bool endOf
     return std::nullopt;
 }
 
+bool TextDecoder::takeAscii(std::string_view bytes) {
+    if (utf16_ || !carry_.empty())
+        return false;
+    // No early exit: a loop without one runs many bytes a step.
+    unsigned char seen = 0;
+    for (const char byte : bytes)
+        seen |= static_cast<unsigned char>(byte);
+    if (seen >= 0x80)
+        return false;
+    atStart_ = atStart_ && bytes.empty();
+    consumed_ += bytes.size();
+    return true;
+}
+
 TextEncoder::TextEncoder(bool utf16)
     : utf16_(utf16) {}
 

@@ -27,6 +27,11 @@ public:
     [[nodiscard]] std::optional<CodecError> decode(std::string_view bytes, bool endOfInput,
                                                    std::u16string &units);
 
+    // ASCII is its own UTF-8: when `bytes` are ASCII and no character is cut before
+    // them, they are taken as they stand, for the caller to use as they are, and
+    // true is returned. Otherwise nothing is taken.
+    [[nodiscard]] bool takeAscii(std::string_view bytes);
+
 private:
     void dropByteOrderMark(std::u16string &units, std::size_t start);
     std::size_t takeUtf16ByteOrderMark();
@@ -45,6 +50,9 @@ public:
     // Appends the bytes of `units` to `bytes`. Fails, in UTF-8, on a surrogate half
     // that has no partner beside it; the offset then counts code units written.
     [[nodiscard]] std::optional<CodecError> encode(std::u16string_view units, std::string &bytes);
+
+    // Counts `units` units of ASCII that the caller wrote as bytes itself.
+    void countAscii(std::size_t units) { converted_ += units; }
 
 private:
     bool utf16_;

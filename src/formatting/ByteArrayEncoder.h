@@ -1,12 +1,14 @@
 // The byte-array body, written chunk by chunk: pairs of data characters become
 // elements, with separators and line breaks between them. FormatByteArray runs
-// it over one whole text; hexloom-format streams standard input through it.
+// it over one whole text; hexloom-format streams standard input through it, in
+// UTF-16 code units or, while the input is ASCII, straight in its bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace formatting {
 
@@ -15,6 +17,11 @@ inline constexpr std::u16string_view kClosing = u"\r\n};";
 
 class ByteArrayEncoder {
 public:
+    // The window writes CR LF; the command line can write LF alone.
+    enum class LineEnd : std::uint8_t { CrLf, Lf };
+    explicit ByteArrayEncoder(LineEnd lineEnd = LineEnd::CrLf)
+        : lineEnd_(lineEnd) {}
+
     // Most units encode() writes for a chunk of `positions` code units: every
     // element takes at most 4 units plus a separator with its line break, 5.
     [[nodiscard]] static constexpr std::size_t maxUnitsFor(std::size_t positions) {
@@ -27,17 +34,28 @@ public:
     // and returns the end of what was written. `textGoesOn` tells whether more
     // positions follow this chunk in the text; a separator is counted, and the
     // bytes-per-line query asked, only for a pair that is not at the text's last position.
-    template <class BytesPerLineQuery>
-    char16_t *encode(std::u16string_view chunk, bool upperCase, bool textGoesOn, char16_t *out,
-                     BytesPerLineQuery &&bytesPerLine);
+    // A text may go from one Unit to the other between chunks.
+    template <class Unit, class BytesPerLineQuery>
+    Unit *encode(std::basic_string_view<Unit> chunk, bool upperCase, bool textGoesOn, Unit *out,
+                 BytesPerLineQuery &&bytesPerLine);
+
+    // Whether the next chunk may come in bytes: a character beyond ASCII left over
+    // from the last one has no single byte to be written in.
+    [[nodiscard]] bool takesBytes() const {
+        return !hasPendingCharacter_ || pendingCharacter_ < 0x80;
+    }
 
     // Writes the left-over character of an odd text, if any. A separator still
     // pending (the text ended in blanks after a pair) is dropped, never written.
-    char16_t *finish(char16_t *out);
+    template <class Unit> Unit *finish(Unit *out);
 
 private:
     enum class Separator : std::uint8_t { None, Plain, WithLineBreak };
 
+    // A unit as a number: a byte is one from 0 to 255.
+    template <class Unit> static constexpr char16_t valueOf(Unit c) {
+        return static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(c));
+    }
     static constexpr bool isBlank(char16_t c) {
         constexpr std::uint64_t blanks =
             (1ull << u' ') | (1ull << u'\t') | (1ull << u'\v') | (1ull << u'\r') | (1ull << u'\n');
@@ -48,14 +66,16 @@ private:
             return static_cast<char16_t>(static_cast<unsigned>(c - u'a') < 26u ? c - 0x20 : c);
         return static_cast<char16_t>(static_cast<unsigned>(c - u'A') < 26u ? c + 0x20 : c);
     }
-    char16_t *writePendingSeparator(char16_t *out);
-    static char16_t *writeElement(char16_t *out, char16_t first, char16_t second) {
-        const char16_t element[] = {u'0', u'x', first, second};
+    template <class Unit> Unit *writePendingSeparator(Unit *out);
+    template <class Unit> static Unit *writeElement(Unit *out, char16_t first, char16_t second) {
+        const Unit element[] = {Unit('0'), Unit('x'), static_cast<Unit>(first),
+                                static_cast<Unit>(second)};
         std::memcpy(out, element, sizeof element);
         return out + 4;
     }
     void countSeparator(std::int32_t bytesPerLine);
 
+    LineEnd lineEnd_;
     char16_t pendingCharacter_ = 0;
     bool hasPendingCharacter_ = false;
     Separator pendingSeparator_ = Separator::None;
@@ -65,13 +85,15 @@ private:
     std::uint32_t separatorsInLine_ = 0;
 };
 
-inline char16_t *ByteArrayEncoder::writePendingSeparator(char16_t *out) {
+template <class Unit> Unit *ByteArrayEncoder::writePendingSeparator(Unit *out) {
     // Always stores the longest form and keeps what the separator needs: no branch
     // per element on the hot path. Every caller has room for it.
-    static constexpr char16_t longest[] = {u',', u' ', u'\r', u'\n', u'\t'};
-    static constexpr std::uint8_t kept[] = {0, 2, 5};
-    std::memcpy(out, longest, sizeof longest);
-    out += kept[static_cast<int>(pendingSeparator_)];
+    static constexpr Unit longest[2][5] = {{',', ' ', '\r', '\n', '\t'},
+                                           {',', ' ', '\n', '\t', '\t'}};
+    static constexpr std::uint8_t kept[2][3] = {{0, 2, 5}, {0, 2, 4}};
+    const auto lineEnd = static_cast<int>(lineEnd_);
+    std::memcpy(out, longest[lineEnd], sizeof longest[lineEnd]);
+    out += kept[lineEnd][static_cast<int>(pendingSeparator_)];
     pendingSeparator_ = Separator::None;
     return out;
 }
@@ -92,22 +114,22 @@ inline void ByteArrayEncoder::countSeparator(std::int32_t bytesPerLine) {
     pendingSeparator_ = lineIsFull ? Separator::WithLineBreak : Separator::Plain;
 }
 
-template <class BytesPerLineQuery>
-char16_t *ByteArrayEncoder::encode(std::u16string_view chunk, bool upperCase, bool textGoesOn,
-                                   char16_t *out, BytesPerLineQuery &&bytesPerLine) {
-    const char16_t *const end = chunk.data() + chunk.size();
-    const char16_t *const lastOfText = textGoesOn ? nullptr : end - 1;
-    const char16_t *position = chunk.data();
+template <class Unit, class BytesPerLineQuery>
+Unit *ByteArrayEncoder::encode(std::basic_string_view<Unit> chunk, bool upperCase, bool textGoesOn,
+                               Unit *out, BytesPerLineQuery &&bytesPerLine) {
+    const Unit *const end = chunk.data() + chunk.size();
+    const Unit *const lastOfText = textGoesOn ? nullptr : end - 1;
+    const Unit *position = chunk.data();
     for (; position != end; ++position) {
-        const char16_t c = *position;
+        const char16_t c = valueOf(*position);
         if (isBlank(c))
             continue;
         if (!hasPendingCharacter_) {
             // Dumps mostly hold their pairs side by side: take both at once.
-            if (position + 1 != end && !isBlank(position[1])) {
+            if (position + 1 != end && !isBlank(valueOf(position[1]))) {
                 out = writePendingSeparator(out);
                 out = writeElement(out, convertCase(c, upperCase),
-                                   convertCase(position[1], upperCase));
+                                   convertCase(valueOf(position[1]), upperCase));
                 if (++position != lastOfText)
                     countSeparator(static_cast<std::int32_t>(bytesPerLine()));
                 continue;
@@ -125,7 +147,7 @@ char16_t *ByteArrayEncoder::encode(std::u16string_view chunk, bool upperCase, bo
     return out;
 }
 
-inline char16_t *ByteArrayEncoder::finish(char16_t *out) {
+template <class Unit> Unit *ByteArrayEncoder::finish(Unit *out) {
     if (hasPendingCharacter_) {
         out = writePendingSeparator(out);
         out = writeElement(out, u'0', pendingCharacter_);

@@ -54,6 +54,54 @@ TEST(HexloomFormat, StreamsTheSameOutputAsTheFormatter) {
     EXPECT_EQ(utf8.output, std::string(expected.begin(), expected.end()));
 }
 
+// UTF-8 of a text without surrogates.
+std::string utf8Of(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | c >> 6);
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | c >> 12);
+            bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+// ASCII input is encoded in its bytes, anything else in UTF-16 units. Switching at
+// chunk edges, with a character cut by an edge and one left over from an odd count
+// before an ASCII chunk, gives what the formatter gives for the whole text.
+TEST(HexloomFormat, Utf8ChunksOfAsciiAndWiderCharactersGiveTheFormattersArray) {
+    constexpr std::size_t kChunk = 256 * 1024;
+    std::u16string text = std::u16string(kChunk - 1, u'a') + u"\u00E9" +     // é cut by the edge
+                          std::u16string(kChunk - 4, u'b') + u" \u00E9" +    // é left over
+                          std::u16string(kChunk, u'c') + u"\r\n" +           // ASCII after it
+                          std::u16string(kChunk / 2, u'd') + u"\u4E2D\t" +   // wider in the middle
+                          std::u16string(kChunk + 5, u'e');
+    ASSERT_EQ(utf8Of(text).substr(kChunk - 1, 2), "\xC3\xA9");
+    ASSERT_EQ(utf8Of(text).substr(2 * kChunk - 2, 2), "\xC3\xA9");
+    cli::Options lineFeeds;
+    lineFeeds.lineFeedOnly = true;
+    lineFeeds.length = true;
+    lineFeeds.upperCase = false;
+    for (const cli::Options &options : {cli::Options{}, lineFeeds}) {
+        const ToolResult result = runThroughPipes(utf8Of(text), options);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        std::string expected = utf8Of(formatted(text, options));
+        if (options.lineFeedOnly) {
+            std::erase(expected, '\r');
+            const std::size_t dataCharacters = text.size() - 4;
+            expected += "const unsigned int code_len = " +
+                        std::to_string((dataCharacters + 1) / 2) + ";\n";
+        }
+        EXPECT_TRUE(result.output == expected) << "options " << options.lineFeedOnly;
+    }
+}
+
 TEST(HexloomFormat, Utf16KeepsLoneSurrogates) {
     const std::u16string text = u"\xD800"
                                 u"A \xDFFF";
