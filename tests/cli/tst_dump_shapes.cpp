@@ -135,6 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 2, column 1", kXxd},
         Refusal{"xxd_line_without_offset", "00000000: 41  A\n42  B\n", "line 2, column 3", kXxd},
         Refusal{"xxd_bits", "00000000: 01000001  A\n", "line 1, column 19", kXxd},
+        // Laid out as the line before, and read by its places: still checked whole.
+        Refusal{"xxd_text_column_disagrees_later", "00000000: 4142  AB\n00000002: 4344  CE\n",
+                "line 2, column 17", kXxd},
+        Refusal{"xxd_digit_wrong_later", "00000000: 4142  AB\n00000002: 43G4  CE\n",
+                "line 2, column 13", kXxd},
+        Refusal{"xxd_offset_wrong_later", "00000000: 4142  AB\n0000000X: 4344  CD\n",
+                "line 2, column 8", kXxd},
         Refusal{"hexdump_cut_short", "00000000  41 42                    |AB|\n",
                 "line 1, column 1", kHexdump},
         Refusal{"hexdump_repeat_not_whole_lines",

@@ -3,6 +3,9 @@
 
 #include "LineShapeReader.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace cli::dump {
 
 // xxd, with any -g, -c, -u or -s: "00000010: 4865 6c6c  Hell"; '*' from -a.
@@ -12,6 +15,22 @@ protected:
     std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
                                   ByteSink &sink) override;
     bool closesWithOffset() const override { return false; }
+
+private:
+    // Where the characters of the last line read by the rule stood. Every line but
+    // the last is laid out alike, so the next is read at these places with no
+    // search; a line that is not laid out alike is read by the rule.
+    struct Layout {
+        std::size_t length = 0;
+        std::size_t offsetDigits = 0;
+        std::size_t textStart = 0;
+        std::vector<std::uint16_t> pairs;
+        std::vector<std::uint16_t> blanks;
+    };
+    // The line's offset, with its bytes in bytes_, when it is laid out alike.
+    std::optional<std::uint64_t> readAlike(std::string_view text);
+
+    Layout layout_;
 };
 
 // hexdump -C: "00000010  48 65 6c 6c  |Hell|", closed by the offset of the end.
