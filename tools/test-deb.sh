@@ -54,11 +54,22 @@ check "the menu entry and its icon" in_root sh -c \
 check "the manual pages" in_root sh -c \
     'test -f /usr/share/man/man1/hexloom.1.gz && test -f /usr/share/man/man1/hexloom-format.1.gz'
 check "the menu entry is valid" desktop-file-validate "$root/usr/share/applications/org.hexloom.Hexloom.desktop"
-# Qt's source, for the Windows build, is found from one-line apt sources too, as
-# debootstrap writes them.
-check "deb-src entries from one-line apt sources" in_root sh -c \
-    'grep -q "^deb " /etc/apt/sources.list && . /tmp/root.sh && . /tmp/apt.sh &&
-     add_debian_sources && apt-cache showsrc qt6-base | grep -q "^Package: qt6-base"'
+# Qt's source, for the Windows build, is found from apt sources of either form: the
+# one-line sources.list debootstrap writes, then the same as a deb822 file with
+# Signed-By, which apt wants a deb-src entry to repeat.
+for form in one-line deb822; do
+    case $form in
+    one-line) set_up='grep -q "^deb " /etc/apt/sources.list' ;;
+    deb822) set_up='rm -f /etc/apt/sources.list.d/hexloom-deb-src.* &&
+        sed -n "s|^deb \([^ ]*\) \([^ ]*\) \(.*\)|Types: deb\nURIs: \1\nSuites: \2\nComponents: \3\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n|p" \
+            /etc/apt/sources.list >/etc/apt/sources.list.d/debian.sources &&
+        : >/etc/apt/sources.list && apt-get update -qq &&
+        grep -q "^Signed-By:" /etc/apt/sources.list.d/debian.sources' ;;
+    esac
+    check "deb-src entries from $form apt sources" in_root sh -c \
+        "$set_up && . /tmp/root.sh && . /tmp/apt.sh &&
+         add_debian_sources && apt-cache showsrc qt6-base | grep -q '^Package: qt6-base'"
+done
 ls -l "$package"
 in_root dpkg-query -W -f='installed: ${Package} ${Version}, ${Installed-Size} KiB\n' hexloom
 [ "$failures" -eq 0 ] || { echo "$failures package checks failed"; exit 1; }
