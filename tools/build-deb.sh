@@ -5,7 +5,8 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh" build
-"$top/tools/install-deps.sh" dpkg-dev fakeroot
+# CPack tells the programs it hands dpkg-shlibdeps by file(1), which a minimal Debian lacks.
+"$top/tools/install-deps.sh" dpkg-dev fakeroot file
 
 build=$top/build-deb
 # Only what the package holds: the tests and benchmarks stay out of this build.
