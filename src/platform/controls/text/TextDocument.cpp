@@ -122,12 +122,15 @@ void TextDocument::makeRoom(qsizetype growth) {
     // Room to spare at both ends, so that typing into a large text does not copy it
     // at every key, wherever the caret is (see splice()).
     const qsizetype room = std::max<qsizetype>(needed / 8, 64);
-    QString roomy(room + needed + room, Qt::Uninitialized);
+    QString roomy(room + needed + room + 1, Qt::Uninitialized);
     roomy.truncate(room);
     roomy.append(text_);
     // Qt moves a string's start forward when its first units are removed: the room
-    // stays in front of the text, where prepend() takes it.
+    // stays in front of the text, where prepend() takes it. Removing them all would
+    // truncate instead, so one unit more stands behind the text meanwhile.
+    roomy.append(QChar());
     roomy.remove(0, room);
+    roomy.chop(1);
     text_.swap(roomy);
 }
 
