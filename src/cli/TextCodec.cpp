@@ -176,11 +176,17 @@ std::optional<CodecError> TextDecoder::decode(std::string_view bytes, bool endOf
 bool TextDecoder::takeAscii(std::string_view bytes) {
     if (utf16_ || !carry_.empty())
         return false;
-    // No early exit: a loop without one runs many bytes a step.
-    unsigned char seen = 0;
-    for (const char byte : bytes)
-        seen |= static_cast<unsigned char>(byte);
-    if (seen >= 0x80)
+    // Eight bytes a step, and no early exit: the high bits of all are gathered.
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        seen |= word;
+    }
+    for (; at < bytes.size(); ++at)
+        seen |= static_cast<unsigned char>(bytes[at]);
+    if ((seen & 0x8080808080808080u) != 0)
         return false;
     atStart_ = atStart_ && bytes.empty();
     consumed_ += bytes.size();

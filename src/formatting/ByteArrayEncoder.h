@@ -4,6 +4,7 @@
 // UTF-16 code units or, while the input is ASCII, straight in its bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,23 @@ namespace formatting {
 
 inline constexpr std::u16string_view kOpening = u"const byte code[] = {\r\n\t";
 inline constexpr std::u16string_view kClosing = u"\r\n};";
+
+// The case flag maps only a-z / A-Z.
+constexpr char16_t convertCase(char16_t c, bool upperCase) {
+    if (upperCase)
+        return static_cast<char16_t>(static_cast<unsigned>(c - u'a') < 26u ? c - 0x20 : c);
+    return static_cast<char16_t>(static_cast<unsigned>(c - u'A') < 26u ? c + 0x20 : c);
+}
+
+// Every byte in lower case ([0]) and in upper case ([1]): a byte's case is one look-up.
+inline constexpr auto kByteCases = [] {
+    std::array<std::array<char16_t, 256>, 2> cases{};
+    for (unsigned c = 0; c < 256; ++c) {
+        cases[0][c] = convertCase(static_cast<char16_t>(c), false);
+        cases[1][c] = convertCase(static_cast<char16_t>(c), true);
+    }
+    return cases;
+}();
 
 class ByteArrayEncoder {
 public:
@@ -42,7 +60,7 @@ public:
     // Whether the next chunk may come in bytes: a character beyond ASCII left over
     // from the last one has no single byte to be written in.
     [[nodiscard]] bool takesBytes() const {
-        return !hasPendingCharacter_ || pendingCharacter_ < 0x80;
+        return !state_.hasPendingCharacter || state_.pendingCharacter < 0x80;
     }
 
     // Writes the left-over character of an odd text, if any. A separator still
@@ -61,57 +79,45 @@ private:
             (1ull << u' ') | (1ull << u'\t') | (1ull << u'\v') | (1ull << u'\r') | (1ull << u'\n');
         return c <= u' ' && ((blanks >> c) & 1u) != 0;
     }
-    static constexpr char16_t convertCase(char16_t c, bool upperCase) {
-        if (upperCase)
-            return static_cast<char16_t>(static_cast<unsigned>(c - u'a') < 26u ? c - 0x20 : c);
-        return static_cast<char16_t>(static_cast<unsigned>(c - u'A') < 26u ? c + 0x20 : c);
+    template <class Unit> static char16_t inCase(Unit c, bool upperCase) {
+        if constexpr (sizeof(Unit) == 1)
+            return kByteCases[upperCase][valueOf(c)];
+        else
+            return convertCase(valueOf(c), upperCase);
     }
-    template <class Unit> Unit *writePendingSeparator(Unit *out);
+    // Where the text stands between chunks. encode() works on copies in locals,
+    // which stay in registers: the bytes it writes could alias the members.
+    struct State {
+        char16_t pendingCharacter = 0;
+        bool hasPendingCharacter = false;
+        Separator pendingSeparator = Separator::None;
+        std::uint32_t separatorCount = 0;
+        // separatorCount modulo lineLength, kept so that a steady line length costs no division.
+        std::uint32_t lineLength = 0;
+        std::uint32_t separatorsInLine = 0;
+    };
+
+    template <class Unit> static Unit *writeSeparator(Unit *out, Separator separator, int lineEnd);
     template <class Unit> static Unit *writeElement(Unit *out, char16_t first, char16_t second) {
         const Unit element[] = {Unit('0'), Unit('x'), static_cast<Unit>(first),
                                 static_cast<Unit>(second)};
         std::memcpy(out, element, sizeof element);
         return out + 4;
     }
-    void countSeparator(std::int32_t bytesPerLine);
 
     LineEnd lineEnd_;
-    char16_t pendingCharacter_ = 0;
-    bool hasPendingCharacter_ = false;
-    Separator pendingSeparator_ = Separator::None;
-    std::uint32_t separatorCount_ = 0;
-    // separatorCount_ modulo lineLength_, kept so that a steady line length costs no division.
-    std::uint32_t lineLength_ = 0;
-    std::uint32_t separatorsInLine_ = 0;
+    State state_;
 };
 
-template <class Unit> Unit *ByteArrayEncoder::writePendingSeparator(Unit *out) {
+template <class Unit>
+Unit *ByteArrayEncoder::writeSeparator(Unit *out, Separator separator, int lineEnd) {
     // Always stores the longest form and keeps what the separator needs: no branch
     // per element on the hot path. Every caller has room for it.
     static constexpr Unit longest[2][5] = {{',', ' ', '\r', '\n', '\t'},
                                            {',', ' ', '\n', '\t', '\t'}};
     static constexpr std::uint8_t kept[2][3] = {{0, 2, 5}, {0, 2, 4}};
-    const auto lineEnd = static_cast<int>(lineEnd_);
     std::memcpy(out, longest[lineEnd], sizeof longest[lineEnd]);
-    out += kept[lineEnd][static_cast<int>(pendingSeparator_)];
-    pendingSeparator_ = Separator::None;
-    return out;
-}
-
-inline void ByteArrayEncoder::countSeparator(std::int32_t bytesPerLine) {
-    // A line length of 0 has no line breaks, like a negative one: as an unsigned
-    // number that is at least 2^31, which no text reaches.
-    const auto length = static_cast<std::uint32_t>(bytesPerLine);
-    if (length != lineLength_) {
-        lineLength_ = length;
-        separatorsInLine_ = length == 0 ? 0 : separatorCount_ % length;
-    }
-    ++separatorCount_;
-    ++separatorsInLine_;
-    const bool lineIsFull = length != 0 && separatorsInLine_ == length;
-    if (lineIsFull)
-        separatorsInLine_ = 0;
-    pendingSeparator_ = lineIsFull ? Separator::WithLineBreak : Separator::Plain;
+    return out + kept[lineEnd][static_cast<int>(separator)];
 }
 
 template <class Unit, class BytesPerLineQuery>
@@ -120,40 +126,68 @@ Unit *ByteArrayEncoder::encode(std::basic_string_view<Unit> chunk, bool upperCas
     const Unit *const end = chunk.data() + chunk.size();
     const Unit *const lastOfText = textGoesOn ? nullptr : end - 1;
     const Unit *position = chunk.data();
+    const auto lineEnd = static_cast<int>(lineEnd_);
+    char16_t pendingCharacter = state_.pendingCharacter;
+    bool hasPendingCharacter = state_.hasPendingCharacter;
+    Separator pendingSeparator = state_.pendingSeparator;
+    std::uint32_t separatorCount = state_.separatorCount;
+    std::uint32_t lineLength = state_.lineLength;
+    std::uint32_t separatorsInLine = state_.separatorsInLine;
+    const auto writePendingSeparator = [&] {
+        out = writeSeparator(out, pendingSeparator, lineEnd);
+        pendingSeparator = Separator::None;
+    };
+    const auto countSeparator = [&] {
+        // A line length of 0 has no line breaks, like a negative one: as an
+        // unsigned number that is at least 2^31, which no text reaches.
+        const auto length = static_cast<std::uint32_t>(static_cast<std::int32_t>(bytesPerLine()));
+        if (length != lineLength) {
+            lineLength = length;
+            separatorsInLine = length == 0 ? 0 : separatorCount % length;
+        }
+        ++separatorCount;
+        ++separatorsInLine;
+        const bool lineIsFull = length != 0 && separatorsInLine == length;
+        if (lineIsFull)
+            separatorsInLine = 0;
+        pendingSeparator = lineIsFull ? Separator::WithLineBreak : Separator::Plain;
+    };
     for (; position != end; ++position) {
         const char16_t c = valueOf(*position);
         if (isBlank(c))
             continue;
-        if (!hasPendingCharacter_) {
+        if (!hasPendingCharacter) {
             // Dumps mostly hold their pairs side by side: take both at once.
             if (position + 1 != end && !isBlank(valueOf(position[1]))) {
-                out = writePendingSeparator(out);
-                out = writeElement(out, convertCase(c, upperCase),
-                                   convertCase(valueOf(position[1]), upperCase));
+                writePendingSeparator();
+                out = writeElement(out, inCase(position[0], upperCase),
+                                   inCase(position[1], upperCase));
                 if (++position != lastOfText)
-                    countSeparator(static_cast<std::int32_t>(bytesPerLine()));
+                    countSeparator();
                 continue;
             }
-            pendingCharacter_ = convertCase(c, upperCase);
-            hasPendingCharacter_ = true;
+            pendingCharacter = inCase(*position, upperCase);
+            hasPendingCharacter = true;
             continue;
         }
-        out = writePendingSeparator(out);
-        out = writeElement(out, pendingCharacter_, convertCase(c, upperCase));
-        hasPendingCharacter_ = false;
+        writePendingSeparator();
+        out = writeElement(out, pendingCharacter, inCase(*position, upperCase));
+        hasPendingCharacter = false;
         if (position != lastOfText)
-            countSeparator(static_cast<std::int32_t>(bytesPerLine()));
+            countSeparator();
     }
+    state_ = {pendingCharacter, hasPendingCharacter, pendingSeparator,
+              separatorCount,   lineLength,          separatorsInLine};
     return out;
 }
 
 template <class Unit> Unit *ByteArrayEncoder::finish(Unit *out) {
-    if (hasPendingCharacter_) {
-        out = writePendingSeparator(out);
-        out = writeElement(out, u'0', pendingCharacter_);
-        hasPendingCharacter_ = false;
+    if (state_.hasPendingCharacter) {
+        out = writeSeparator(out, state_.pendingSeparator, static_cast<int>(lineEnd_));
+        out = writeElement(out, u'0', state_.pendingCharacter);
+        state_.hasPendingCharacter = false;
     }
-    pendingSeparator_ = Separator::None;
+    state_.pendingSeparator = Separator::None;
     return out;
 }
 

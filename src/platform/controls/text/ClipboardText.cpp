@@ -77,6 +77,16 @@ ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64
 
 ClipboardText::~ClipboardText() {
     work_->cancelled = true;
+    // The bytes, and a copy of the text that an edit has left to this alone, may be
+    // hundreds of megabytes: a pool thread hands them back to the system, so that
+    // the next selection does not wait for it. At the program's end the pool may
+    // be gone already.
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    try {
+        if (pool)
+            pool->start([work = std::move(work_)] {});
+    } catch (const std::bad_alloc &) {
+    }
 }
 
 QByteArray ClipboardText::utf8() const {
