@@ -89,6 +89,20 @@ private slots:
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x") + expected);
+
+        // The copy is made a piece at a time: a character beyond ASCII cut by a
+        // piece's end, and one inside a piece, come out as the whole text's UTF-8.
+        const qsizetype piece = 1 << 16;
+        const QString wider = QString(piece - 1, u'a') + QStringLiteral("😀") +
+                              QString(piece, u'b') + QStringLiteral("\r\né") +
+                              QString(piece, u'c') + QStringLiteral("\r\n");
+        box->setText(wider);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QString folded = wider;
+        folded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+                 folded.toUtf8());
     }
 
     void keyboardSelection() {
