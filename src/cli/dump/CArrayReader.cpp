@@ -40,14 +40,6 @@ std::optional<unsigned> literalValue(std::string word) {
     return value;
 }
 
-std::string quoted(char c) {
-    if (c > ' ' && c < 0x7F)
-        return std::string("'") + c + "'";
-    char text[16];
-    std::snprintf(text, sizeof text, "the byte 0x%02X", static_cast<unsigned char>(c));
-    return text;
-}
-
 } // namespace
 
 Fault CArrayReader::fault(const TextPosition &where, std::string found) const {
@@ -129,7 +121,8 @@ std::optional<Fault> CArrayReader::punctuation(char c) {
             return std::nullopt;
         }
         if (c == '}' || c == '"' || c == '\'')
-            return fault(here_, "found " + quoted(c) + " before the '{' that opens the array");
+            return fault(here_,
+                         "found " + characterShown(c) + " before the '{' that opens the array");
         return std::nullopt;
     case Part::after:
         if (c == '{')
@@ -143,7 +136,7 @@ std::optional<Fault> CArrayReader::punctuation(char c) {
         if (c == ')')
             inCast_ = false;
         else if (c != ':')
-            return fault(here_, "found " + quoted(c) + " in a cast, where a type belongs");
+            return fault(here_, "found " + characterShown(c) + " in a cast, where a type belongs");
         return std::nullopt;
     }
     if (c == '(' && expectingElement_) {
@@ -161,7 +154,7 @@ std::optional<Fault> CArrayReader::punctuation(char c) {
     if (c == ',')
         return fault(here_, "found a ',' where an element belongs");
     return fault(here_,
-                 "found " + quoted(c) +
+                 "found " + characterShown(c) +
                      (expectingElement_ ? " where an element belongs" : " where a ',' belongs"));
 }
 

@@ -11,14 +11,6 @@ bool isBetweenEscapes(char c) {
            c == '\'';
 }
 
-std::string shown(char c) {
-    if (c > ' ' && c < 0x7F)
-        return std::string("found '") + c + "'";
-    char text[24];
-    std::snprintf(text, sizeof text, "found the byte 0x%02X", static_cast<unsigned char>(c));
-    return text;
-}
-
 } // namespace
 
 Fault EscapeReader::fault(std::string found) const {
@@ -29,24 +21,25 @@ std::optional<Fault> EscapeReader::readCharacter(char c) {
     switch (step_) {
     case Step::twoDigits:
         if (isHexDigit(c))
-            return fault(shown(c) + ", a third digit that C would read into the escape");
+            return fault("found " + characterShown(c) +
+                         ", a third digit that C would read into the escape");
         [[fallthrough]];
     case Step::between:
         step_ = Step::between;
         if (c == '\\')
             step_ = Step::backslash;
         else if (!isBetweenEscapes(c))
-            return fault(shown(c));
+            return fault("found " + characterShown(c));
         return std::nullopt;
     case Step::backslash:
         if (c != 'x')
-            return fault(shown(c) + " after '\\'");
+            return fault("found " + characterShown(c) + " after '\\'");
         step_ = Step::x;
         return std::nullopt;
     case Step::x:
     case Step::oneDigit:
         if (!isHexDigit(c))
-            return fault(shown(c) + " where a hex digit belongs");
+            return fault("found " + characterShown(c) + " where a hex digit belongs");
         if (step_ == Step::x) {
             high_ = c;
             step_ = Step::oneDigit;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace cli::dump {
@@ -18,5 +19,14 @@ struct Fault {
                ": expected " + expected + "; " + found;
     }
 };
+
+// A character as a fault names it: itself in quotes when it shows, else its byte.
+[[nodiscard]] inline std::string characterShown(char c) {
+    if (c > ' ' && c < 0x7F)
+        return std::string("'") + c + "'";
+    char text[16];
+    std::snprintf(text, sizeof text, "the byte 0x%02X", static_cast<unsigned char>(c));
+    return text;
+}
 
 } // namespace cli::dump
