@@ -11,24 +11,38 @@
 
 namespace {
 
+// A '*' may stand for gigabytes, which the tool streams but this target would
+// have to hold: such a text is read only up to here.
+constexpr std::size_t kMostBytesKept = 16 << 20;
+struct TooManyBytes {};
+
 struct Read {
+    bool tooLarge;
     bool accepted;
     std::string bytes;
     std::string refusal;
 };
 
 Read readInPieces(std::string_view text, std::size_t piece) {
-    Read result{true, {}, {}};
-    cli::dump::ByteSink sink([&](std::string_view bytes) { result.bytes += bytes; });
+    Read result{false, true, {}, {}};
+    cli::dump::ByteSink sink([&](std::string_view bytes) {
+        if (result.bytes.size() + bytes.size() > kMostBytesKept)
+            throw TooManyBytes{};
+        result.bytes += bytes;
+    });
     cli::dump::DumpReader reader;
     std::optional<cli::dump::Fault> fault;
-    for (std::size_t at = 0; at < text.size() && !fault; at += piece)
-        fault = reader.read(text.substr(at, piece), sink);
-    if (!fault)
-        fault = reader.finish(sink);
-    sink.flush();
+    try {
+        for (std::size_t at = 0; at < text.size() && !fault; at += piece)
+            fault = reader.read(text.substr(at, piece), sink);
+        if (!fault)
+            fault = reader.finish(sink);
+        sink.flush();
+    } catch (const TooManyBytes &) {
+        return {true, false, {}, {}};
+    }
     if (fault)
-        return {false, {}, fault->message()};
+        return {false, false, {}, fault->message()};
     return result;
 }
 
@@ -43,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Read whole = readInPieces(text, text.size() + 1);
     const Read pieces = readInPieces(text, piece);
+    // Pieces may refuse a later line before the whole text's run grows too large.
+    if (whole.tooLarge || pieces.tooLarge)
+        return 0;
     if (whole.accepted != pieces.accepted || whole.bytes != pieces.bytes ||
         whole.refusal != pieces.refusal)
         std::abort();

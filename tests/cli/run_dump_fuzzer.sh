@@ -19,4 +19,5 @@ printf 'Hello, fuzzer!\000\377\000\000\000\000\000\000\000\000\000\000\000\000\0
 { printf '\004'; xxd -i "$build_dir/sample"; } >"$build_dir/corpus/array"
 printf '\005"\\x41\\x42"' >"$build_dir/corpus/escapes"
 printf '\006 41 42 43' >"$build_dir/corpus/bare"
-"$build_dir/fuzz_dump_reader" -runs="$runs" -max_len=800 "$build_dir/corpus"
+# A fixed seed, so that a run finds the same inputs each time.
+"$build_dir/fuzz_dump_reader" -seed=1 -runs="$runs" -max_len=800 "$build_dir/corpus"
