@@ -1,6 +1,7 @@
 // --from dump on dumps written by hand: what each shape lets through around its
 // data, and where each refusal points.
 #include "DumpReader.h"
+#include "TextColumn.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(1, '\0')},
         Reading{"escapes_over_lines_and_quotes", "\"\\x41\\x42\"\n'\\x43'\n", "ABC"},
         Reading{"crlf_xxd", "00000000: 4142 43  ABC\r\n", "ABC"},
+        Reading{"xxd_lines_alike_then_shorter",
+                "00000000: 4142 4344  ABCD\r\n00000004: 4546 4748  EFGH\r\n"
+                "00000008: 4a4b 4c4d  JKLM\r\n0000000c: 4e  N\r\n",
+                "ABCDEFGHJKLMN"},
         Reading{"hexdump_with_repeats",
                 "00000000  41 41 41 41 41 41 41 41  41 41 41 41 41 41 41 41  |AAAAAAAAAAAAAAAA|\n"
                 "*\n"
@@ -88,6 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
         Reading{"od_from_an_offset", "000010 41 42\n000012\n", "AB"},
         Reading{"only_blanks", " \n\t\r\n", ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Every byte value at every place of lines up to two words long: the column is
+// checked eight bytes at a time, each byte on its own.
+TEST(TextColumn, ShowsEachByteItselfOrADot) {
+    for (std::size_t length = 1; length <= 17; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (int value = 0; value < 256; ++value) {
+                std::string bytes(length, 'A');
+                bytes[at] = static_cast<char>(value);
+                std::string text(length, 'A');
+                text[at] = value >= 0x20 && value <= 0x7E ? static_cast<char>(value) : '.';
+                ASSERT_TRUE(cli::dump::showsAsText(text, bytes))
+                    << length << " " << at << " " << value;
+                text[at] ^= 1;
+                ASSERT_FALSE(cli::dump::showsAsText(text, bytes))
+                    << length << " " << at << " " << value;
+            }
+}
 
 struct Refusal {
     const char *name;
@@ -149,6 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kHexdump},
         Refusal{"hexdump_repeat_at_the_end", "00000000  41 41  |AA|\n*\n", "line 2, column 1",
                 kHexdump},
+        Refusal{"od_octal_offsets_around_repeats", "0000000 00 00\n*\n0000010\n",
+                "line 1, column 1", kOd},
+        Refusal{"od_decimal_offsets", "0000000 41 42\n0000002\n", "line 1, column 1", kOd},
         Refusal{"od_offsets_do_not_follow", "000000 41 42\n000003\n", "line 2, column 1", kOd},
         Refusal{"od_words_after_confirmation", "000000 41\n000001 4243\n", "line 2, column 7", kOd},
         Refusal{"list_without_comma", "0x41 0x42", "line 1, column 6", kC},

@@ -43,8 +43,14 @@ std::unique_ptr<ShapeReader> readerFor(std::string_view line) {
         return std::make_unique<HexdumpReader>();
     if (!isHexOrBlank(line))
         return std::make_unique<CArrayReader>();
-    if (looksLikeOd(line))
+    if (looksLikeOd(line)) {
+        // Bare pairs have no group shorter than the first before their last, so
+        // two pairs after an offset of a width od -A x does not write can only
+        // be od's in another radix, which its reader names.
+        if (digits != OdReader::kHexOffsetDigits && line.size() > digits + 3)
+            return std::make_unique<OdReader>();
         return std::make_unique<OdOrBareReader>();
+    }
     return std::make_unique<BareHexReader>();
 }
 

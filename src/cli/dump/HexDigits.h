@@ -50,4 +50,24 @@ inline constexpr auto kHexValues = [] {
     return static_cast<char>(hexValue(high) << 4 | hexValue(low));
 }
 
+// The byte of two hex digits looked up by both at once, or -1 when either is no
+// digit: one look-up a byte, for the lines of dumps that are read by the million.
+inline constexpr auto kPairValues = [] {
+    std::array<std::int16_t, 1 << 16> values{};
+    for (int high = 0; high < 256; ++high)
+        for (int low = 0; low < 256; ++low)
+            values[high | low << 8] =
+                static_cast<std::int16_t>(kHexValues[high] < 0 || kHexValues[low] < 0
+                                              ? -1
+                                              : kHexValues[high] << 4 | kHexValues[low]);
+    return values;
+}();
+
+// The byte of the two hex digits at `pair`, or -1: ORed together, a line's
+// results are negative when any pair was not two digits.
+[[nodiscard]] inline int pairValueOrNegative(const char *pair) {
+    return kPairValues[static_cast<unsigned char>(pair[0]) | static_cast<unsigned char>(pair[1])
+                                                                 << 8];
+}
+
 } // namespace cli::dump

@@ -1,5 +1,6 @@
 #include "HexDigits.h"
 #include "LineDumps.h"
+#include "TextColumn.h"
 
 namespace cli::dump {
 

@@ -15,6 +15,7 @@ protected:
     std::optional<Fault> readLine(std::string_view text, std::uint64_t line,
                                   ByteSink &sink) override;
     bool closesWithOffset() const override { return false; }
+    Run readRun(std::string_view text, ByteSink &sink) override;
 
 private:
     // Where the characters of the last line read by the rule stood. Every line but
@@ -45,6 +46,8 @@ protected:
 // od -A x -t x1: "000010 48 65 6c 6c", closed by the offset of the end.
 class OdReader final : public LineShapeReader {
 public:
+    static constexpr std::size_t kHexOffsetDigits = 6;
+
     // Whether an offset has been found where the line before it leads: until
     // then the text may as well be bare hex pairs.
     bool confirmed() const { return chain_.linked() > 0; }

@@ -18,7 +18,6 @@ std::string hex(std::uint64_t value) {
 bool isBlankLine(std::string_view text) {
     return text.find_first_not_of(" \t\v\f") == std::string_view::npos;
 }
-
 } // namespace
 
 std::optional<std::string> OffsetChain::reach(std::uint64_t offset, ByteSink &sink) {
@@ -31,10 +30,10 @@ std::optional<std::string> OffsetChain::reach(std::uint64_t offset, ByteSink &si
     if (repeating_) {
         repeating_ = false;
         const std::uint64_t gap = offset - next_;
-        if (offset < next_ + last_.size() || gap % last_.size() != 0)
+        if (offset < next_ + repeated_.size() || gap % repeated_.size() != 0)
             return "offset " + hex(offset) + " is not a whole number of repeated " +
-                   std::to_string(last_.size()) + "-byte lines after " + hex(next_);
-        sink.appendRepeated(last_, gap / last_.size());
+                   std::to_string(repeated_.size()) + "-byte lines after " + hex(next_);
+        sink.appendRepeated(repeated_, gap / repeated_.size());
         next_ = offset;
         return std::nullopt;
     }
@@ -50,7 +49,7 @@ std::optional<std::string> OffsetChain::data(std::uint64_t offset, std::string_v
     if (auto broken = reach(offset, sink))
         return broken;
     sink.append(bytes);
-    last_ = bytes;
+    lastLine_ = bytes;
     next_ = offset + bytes.size();
     return std::nullopt;
 }
@@ -58,9 +57,10 @@ std::optional<std::string> OffsetChain::data(std::uint64_t offset, std::string_v
 std::optional<std::string> OffsetChain::repeat() {
     if (ended_)
         return "a line after the closing offset";
-    if (last_.empty() || repeating_)
+    if (lastLine_.empty() || repeating_)
         return "'*' without a line of data before it to repeat";
     repeating_ = true;
+    repeated_.assign(lastLine_);
     return std::nullopt;
 }
 
@@ -91,6 +91,13 @@ std::optional<Fault> LineShapeReader::takeLine(std::string_view text, ByteSink &
 
 std::optional<Fault> LineShapeReader::read(std::string_view text, ByteSink &sink) {
     while (!text.empty()) {
+        if (line_.empty()) {
+            const Run run = readRun(text, sink);
+            text.remove_prefix(run.characters);
+            lineNumber_ += run.lines;
+            if (text.empty())
+                break;
+        }
         const std::size_t lineBreak = text.find('\n');
         const std::size_t take = lineBreak == std::string_view::npos ? text.size() : lineBreak;
         if (line_.size() + take > kLongestLine)
@@ -124,17 +131,6 @@ std::optional<Fault> LineShapeReader::finish(ByteSink &sink) {
             return fault;
     }
     return chainFault(lineNumber_ - 1, chain_.finish(closesWithOffset()));
-}
-
-bool showsAsText(std::string_view text, std::string_view bytes) {
-    if (text.size() != bytes.size())
-        return false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char byte = bytes[i];
-        if (text[i] != (byte < 0x20 || byte > 0x7E ? '.' : byte))
-            return false;
-    }
-    return true;
 }
 
 } // namespace cli::dump

@@ -12,9 +12,21 @@ namespace cli::dump {
 
 class OffsetChain {
 public:
-    // A line of `bytes` starting at `offset`.
+    // A line of `bytes` starting at `offset`. The bytes must stay as they are
+    // until the next line is given, in case that is a '*'.
     [[nodiscard]] std::optional<std::string> data(std::uint64_t offset, std::string_view bytes,
                                                   ByteSink &sink);
+    // data() for a line that simply follows the one before; false, with nothing
+    // done, for any other, which data() then tells about.
+    bool follow(std::uint64_t offset, std::string_view bytes, ByteSink &sink) {
+        if (offset != next_ || repeating_ || ended_ || !started_)
+            return false;
+        ++linked_;
+        sink.append(bytes);
+        lastLine_ = bytes;
+        next_ = offset + bytes.size();
+        return true;
+    }
     // A '*' line.
     [[nodiscard]] std::optional<std::string> repeat();
     // The closing line that holds only the offset where the data ends.
@@ -34,7 +46,9 @@ private:
     bool ended_ = false;
     std::uint64_t next_ = 0;
     std::uint64_t linked_ = 0;
-    std::string last_;
+    std::string_view lastLine_;
+    // The line a '*' repeats, copied when the '*' comes.
+    std::string repeated_;
 };
 
 class LineShapeReader : public ShapeReader {
@@ -50,6 +64,15 @@ protected:
                                           ByteSink &sink) = 0;
     // Whether the dump always closes with a line of the offset where it ends.
     virtual bool closesWithOffset() const = 0;
+
+    // As many whole lines at the start of `text` as can be read by a quicker
+    // rule that gives what readLine() would; a line it does not fit is left to
+    // readLine(). Most lines of a dump are laid out like the one before them.
+    struct Run {
+        std::size_t characters = 0;
+        std::uint64_t lines = 0;
+    };
+    virtual Run readRun(std::string_view, ByteSink &) { return {}; }
 
     Fault fault(std::uint64_t line, std::size_t index, std::string found) const {
         return {line, index + 1, shape(), std::move(found)};
@@ -71,9 +94,5 @@ private:
     std::string line_;
     std::uint64_t lineNumber_ = 1;
 };
-
-// Whether `text` is what the dumps show in their text column for `bytes`: each
-// byte itself when printable ASCII, '.' otherwise.
-[[nodiscard]] bool showsAsText(std::string_view text, std::string_view bytes);
 
 } // namespace cli::dump

@@ -15,6 +15,13 @@ std::optional<Fault> OdReader::readLine(std::string_view text, std::uint64_t lin
         closedAtZero_ = *offset == 0;
         return chainFault(line, chain_.end(*offset, sink));
     }
+    // GNU od writes a hex offset 6 digits wide; its octal and decimal offsets are
+    // 7 wide, and the offsets around a '*' would be misread as hex.
+    if (!hasData_ && digits != kHexOffsetDigits)
+        return fault(line, 0,
+                     "an offset of " + std::to_string(digits) +
+                         " digits, where od -A x writes 6: offsets in octal (od's default) or "
+                         "decimal are not read; dump with od -A x -t x1 or od -A n -t x1");
     std::string &bytes = bytes_;
     bytes.clear();
     std::size_t at = digits;

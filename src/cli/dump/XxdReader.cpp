@@ -1,5 +1,6 @@
 #include "HexDigits.h"
 #include "LineDumps.h"
+#include "TextColumn.h"
 
 namespace cli::dump {
 
@@ -57,33 +58,58 @@ std::optional<std::uint64_t> XxdReader::readAlike(std::string_view text) {
     const Layout &layout = layout_;
     if (text.size() != layout.length || text[layout.offsetDigits] != ':')
         return std::nullopt;
-    // Faults are gathered without a branch: a digit's value is negative when it is
-    // none, and any character out of place leaves a bit in `misplaced`.
+    // Faults are gathered without a branch: a digit's or a pair's value is
+    // negative when it is none, and any blank out of place leaves a bit in
+    // `misplaced`.
     int digits = 0;
     unsigned misplaced = 0;
     std::uint64_t offset = 0;
-    for (std::size_t at = 0; at < layout.offsetDigits; ++at) {
-        const int value = hexValue(text[at]);
+    std::size_t at = 0;
+    if (layout.offsetDigits % 2 != 0) {
+        digits = hexValue(text[0]);
+        offset = static_cast<std::uint64_t>(digits & 15);
+        at = 1;
+    }
+    for (; at < layout.offsetDigits; at += 2) {
+        const int value = pairValueOrNegative(text.data() + at);
         digits |= value;
-        offset = offset << 4 | static_cast<std::uint64_t>(value & 15);
+        offset = offset << 8 | static_cast<std::uint64_t>(value & 0xFF);
     }
     for (const std::uint16_t at : layout.blanks)
         misplaced |= static_cast<unsigned char>(text[at] ^ ' ');
     bytes_.resize(layout.pairs.size());
     char *const bytes = bytes_.data();
-    const char *const shown = text.data() + layout.textStart;
-    for (std::size_t i = 0; i < layout.pairs.size(); ++i) {
-        const int high = hexValue(text[layout.pairs[i]]);
-        const int low = hexValue(text[layout.pairs[i] + 1u]);
-        digits |= high | low;
-        const auto byte = static_cast<unsigned char>(high << 4 | low);
+    const std::uint16_t *const pairs = layout.pairs.data();
+    const std::size_t count = layout.pairs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const int byte = pairValueOrNegative(text.data() + pairs[i]);
+        digits |= byte;
         bytes[i] = static_cast<char>(byte);
-        const unsigned char asText = byte < 0x20 || byte > 0x7E ? '.' : byte;
-        misplaced |= static_cast<unsigned char>(shown[i]) ^ asText;
     }
-    if (digits < 0 || misplaced != 0)
+    if (digits < 0 || misplaced != 0 || !showsAsText(text.substr(layout.textStart), bytes_))
         return std::nullopt;
     return offset;
+}
+
+LineShapeReader::Run XxdReader::readRun(std::string_view text, ByteSink &sink) {
+    Run run;
+    const std::size_t length = layout_.length;
+    if (length == 0)
+        return run;
+    while (true) {
+        const std::string_view rest = text.substr(run.characters);
+        // A whole line, ended by LF or CR LF.
+        std::size_t lineBreak = length;
+        if (rest.size() > length && rest[length] == '\r')
+            ++lineBreak;
+        if (rest.size() <= lineBreak || rest[lineBreak] != '\n')
+            return run;
+        const auto offset = readAlike(rest.substr(0, length));
+        if (!offset || !chain_.follow(*offset, bytes_, sink))
+            return run;
+        run.characters += lineBreak + 1;
+        ++run.lines;
+    }
 }
 
 } // namespace cli::dump
