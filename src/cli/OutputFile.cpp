@@ -331,13 +331,14 @@ std::optional<std::string> OutputFile::commit() {
         (void)abandon();
         return error;
     }
-    const signalCleanup::Deferred deferred;
+    signalCleanup::Deferred deferred;
     if (replaceFile(temporary_.c_str(), target_.c_str()) != 0) {
         std::string error = "cannot replace " + name_ + ": " + std::strerror(errno);
         (void)abandon();
         return error;
     }
     signalCleanup::clear();
+    deferred.forget();
     return std::nullopt;
 }
 
@@ -354,7 +355,7 @@ std::optional<std::string> OutputFile::copyIntoTarget() {
     {
         // The old contents go from here on: a signal waits until the file holds
         // the whole array.
-        const signalCleanup::Deferred deferred;
+        signalCleanup::Deferred deferred;
         std::vector<char> buffer(1 << 20);
         for (ssize_t got; copied && (got = read(fd_, buffer.data(), buffer.size())) != 0;)
             copied =
@@ -369,6 +370,8 @@ std::optional<std::string> OutputFile::copyIntoTarget() {
             reason = errno;
         }
         targetFd_ = -1;
+        if (copied)
+            deferred.forget();
     }
     if (!copied) {
         std::string error =

@@ -94,6 +94,7 @@ void clear() {
 #ifdef _WIN32
 Deferred::Deferred() = default;
 Deferred::~Deferred() = default;
+void Deferred::forget() {}
 #else
 Deferred::Deferred() {
     const sigset_t set = cleanupSignals();
@@ -102,6 +103,13 @@ Deferred::Deferred() {
 
 Deferred::~Deferred() {
     sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+void Deferred::forget() {
+    const sigset_t set = cleanupSignals();
+    const timespec now{};
+    while (sigtimedwait(&set, nullptr, &now) > 0) {
+    }
 }
 #endif
 

@@ -27,6 +27,10 @@ public:
     Deferred(const Deferred &) = delete;
     Deferred &operator=(const Deferred &) = delete;
 
+    // Drops the signals that came meanwhile: the output they would have stopped
+    // is complete and in place, so the run has done what was asked of it.
+    void forget();
+
 #ifndef _WIN32
 private:
     sigset_t saved_;

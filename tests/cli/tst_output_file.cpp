@@ -1,4 +1,5 @@
 #include "OutputFile.h"
+#include "SignalCleanup.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -244,6 +246,38 @@ struct KeptFile {
 
 void PrintTo(const KeptFile &k, std::ostream *os) {
     *os << k.name;
+}
+
+// A signal that comes while the complete array is put in place waits for it,
+// and then no longer stops the run: the file holds the new array, and exit
+// status 0 says so. In a child, for the signal would end the test otherwise.
+TEST(NamedOutputFile, SignalDuringCommitIsForgottenOnceItIsInPlace) {
+    for (const bool hardLinked : {false, true}) {
+        const TemporaryFolder folder;
+        folder.write("array.c", "old\n");
+        if (hardLinked) {
+            ASSERT_EQ(link((folder / "array.c").c_str(), (folder / "other.c").c_str()), 0);
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            cli::signalCleanup::install();
+            cli::OutputFile output(folder / "array.c");
+            writeText(output.fd(), kArray);
+            sigset_t interrupt;
+            sigemptyset(&interrupt);
+            sigaddset(&interrupt, SIGINT);
+            sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+            raise(SIGINT); // pending as the commit starts
+            const bool committed = !output.commit();
+            sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+            _exit(committed ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "hard linked: " << hardLinked;
+        EXPECT_EQ(folder.read("array.c"), kArray);
+    }
 }
 
 class NamedOutputKeeps : public testing::TestWithParam<KeptFile> {};
