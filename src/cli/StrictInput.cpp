@@ -56,6 +56,9 @@ std::optional<std::string> StrictInput::check(std::u16string_view units) {
 }
 
 std::optional<std::string> StrictInput::finish() const {
+    // C has no array of no elements; a build wants to hear of an empty dump.
+    if (digits_ == 0)
+        return "no hex digits: the array would have no elements, which C does not allow";
     if (digits_ % 2 == 0)
         return std::nullopt;
     return "an odd number of hex digits: the last one, " + where(lastDigit_) + ", has no partner";

@@ -15,7 +15,8 @@ public:
     // offending character: what it is, its offset in characters from 0, and its
     // line and column from 1 (CR, LF and CR LF end a line).
     [[nodiscard]] std::optional<std::string> check(std::u16string_view units);
-    // At the end of the text: an odd number of digits leaves the last one alone.
+    // At the end of the text: an odd number of digits leaves the last one alone,
+    // and none gives no array.
     [[nodiscard]] std::optional<std::string> finish() const;
 
 private:

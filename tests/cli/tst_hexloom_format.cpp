@@ -254,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"strict_odd_digits", "0a 1b\r\n2 ", strict(),
                 "an odd number of hex digits: the last one, at character offset 7 (line 2, "
                 "column 1), has no partner"},
+        Refusal{"strict_only_blanks", " \r\n\t", strict(), "no hex digits"},
+        Refusal{"strict_empty", "", strict(), "no hex digits"},
         Refusal{"strict_utf16", asBytes(u"0a\n0x"), strict(utf16Options()),
                 "'x' at character offset 4 (line 2, column 2)"}),
     [](const auto &info) { return std::string(info.param.name); });
