@@ -4,6 +4,7 @@
 #include "ChunkIo.h"
 #include "Declaration.h"
 #include "ProgressLine.h"
+#include "TextCodec.h"
 #include "dump/ByteSink.h"
 #include "dump/DumpReader.h"
 
@@ -60,6 +61,13 @@ int formatByteStream(const Options &options, const Streams &streams) {
     };
     dump::ByteSink sink(emit);
     dump::DumpReader dumpReader;
+    // A dump in UTF-16, such as --utf16's own array, is read as the UTF-8 it
+    // stands for.
+    const bool dumpInUtf16 = options.from == InputFormat::dump && options.utf16;
+    TextDecoder utf16Decoder(true);
+    TextEncoder utf8Encoder(false);
+    std::u16string units;
+    std::string utf8;
 
     std::string input(kChunkBytes, '\0');
     bool endOfInput = false;
@@ -70,10 +78,20 @@ int formatByteStream(const Options &options, const Streams &streams) {
                 return refuse("cannot read " + streams.inputName + ": " + std::strerror(errno));
             endOfInput = chunk->endOfInput;
             progress.advance(chunk->size);
-            const std::string_view text(input.data(), chunk->size);
+            std::string_view text(input.data(), chunk->size);
             if (options.from == InputFormat::binary) {
                 emit(text);
                 continue;
+            }
+            if (dumpInUtf16) {
+                units.clear();
+                utf8.clear();
+                if (utf16Decoder.decode(text, endOfInput, units))
+                    return refuse("the UTF-16 input ends in half a code unit");
+                if (const auto error = utf8Encoder.encode(units, utf8))
+                    return refuse("the UTF-16 input holds half a surrogate pair at code unit " +
+                                  std::to_string(error->byteOffset));
+                text = utf8;
             }
             auto fault = dumpReader.read(text, sink);
             if (!fault && endOfInput)

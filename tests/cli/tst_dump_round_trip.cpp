@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         Dumper{"hexloom_format_signed_with_length",
                "\"$F\" --from binary --type 'signed char' --static --length data"},
         Dumper{"hexloom_format_xxd", "\"$F\" --from binary --xxd data"},
+        Dumper{"hexloom_format_utf16_read_as_utf16",
+               "\"$F\" --from binary --utf16 data | \"$F\" --from dump --utf16 --to binary | "
+               "\"$F\" --from binary"},
         Dumper{"hexloom_format_round_again",
                "\"$F\" --from binary data | \"$F\" --from dump -n again --length"}),
     [](const auto &info) { return std::string(info.param.name); });
