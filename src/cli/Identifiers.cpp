@@ -56,9 +56,12 @@ bool isWord(std::string_view word) {
 
 } // namespace
 
+bool isKeyword(std::string_view name) {
+    return std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords);
+}
+
 bool isIdentifier(std::string_view name) {
-    return isWord(name) &&
-           std::find(std::begin(kKeywords), std::end(kKeywords), name) == std::end(kKeywords);
+    return isWord(name) && !isKeyword(name);
 }
 
 bool isTypeName(std::string_view type) {

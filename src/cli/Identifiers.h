@@ -7,6 +7,8 @@
 
 namespace cli {
 
+// A keyword of C or C++, or an alternative token C++ reserves.
+[[nodiscard]] bool isKeyword(std::string_view name);
 // An identifier of C and C++ that is no keyword of either.
 [[nodiscard]] bool isIdentifier(std::string_view name);
 // One or more identifiers joined by single spaces or "::", as in

@@ -62,6 +62,9 @@ std::string describe(const CLI::ParseError &error, const std::vector<std::string
     if (!extras.empty())
         return "unknown option '" + extras.front() + "'";
     const std::string message = error.what();
+    // "lf was given a disallowed flag override": a switch's long name comes first.
+    if (message.find("flag override") != std::string::npos)
+        return "--" + message.substr(0, message.find(' ')) + " takes no value";
     // "--name: 1 required TEXT missing": the option is named before the colon.
     if (dynamic_cast<const CLI::ArgumentMismatch *>(&error))
         return message.substr(0, message.find(':')) + " needs a value";
@@ -95,6 +98,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
     app.set_help_flag();
     // A later value overrides an earlier one, as a shell alias expects.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // A switch takes no value: "--lf=no" is a mistake, not a way to say off.
+    app.option_defaults()->disable_flag_override();
 
     bool help = false, version = false, lower = false, xxd = false;
     std::string bytesPerLine, from = "hex", to = "c";
@@ -154,7 +159,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
     if (options.to == OutputFormat::binary && options.from == InputFormat::hex)
         return UsageError{"--to binary needs --from binary or --from dump"};
     if (!isIdentifier(options.name))
-        return UsageError{"--name takes a C identifier, not '" + options.name + "'"};
+        return UsageError{"--name takes a C identifier, not '" + options.name + "'" +
+                          (isKeyword(options.name) ? ", a keyword" : "")};
     if (!isTypeName(options.type))
         return UsageError{"--type takes a type such as 'unsigned char' or 'std::uint8_t', not '" +
                           options.type + "'"};

@@ -238,6 +238,8 @@ OutputFile::OutputFile(const std::string &path)
     temporary_ = target_.substr(0, folderEnd) + "." + target_.substr(folderEnd) + ".XXXXXX";
     fd_ = createTemporary(temporary_);
     if (fd_ < 0) {
+        if (!exists && errno == ENOENT)
+            throw std::runtime_error("cannot create " + name_ + ": no such folder");
         if (!exists)
             throw systemError("cannot create a temporary file beside " + name_);
         temporary_.clear();

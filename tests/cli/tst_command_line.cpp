@@ -93,8 +93,25 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"not_a_number", {"--bytes-per-line", "10x"}, false, {}},
         CommandLine{"missing_value", {"--bytes-per-line"}, false, {}},
         CommandLine{"unknown", {"--upper"}, false, {}},
-        CommandLine{"unknown_short", {"-x"}, false, {}}),
+        CommandLine{"unknown_short", {"-x"}, false, {}},
+        CommandLine{"switch_with_a_value", {"--lf=no"}, false, {}},
+        CommandLine{"help_with_a_value", {"--help=no"}, false, {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The user's own words, not the parser's.
+TEST(CommandLines, MistakesAreNamedAsTyped) {
+    const std::pair<std::vector<std::string>, std::string> mistakes[] = {
+        {{"--lower=banana"}, "--lower takes no value"},
+        {{"--name", "int"}, "--name takes a C identifier, not 'int', a keyword"},
+        {{"--bytes-per-line"}, "--bytes-per-line needs a value"},
+        {{"--upper"}, "unknown option '--upper'"},
+    };
+    for (const auto &[arguments, message] : mistakes) {
+        const auto parsed = cli::parseCommandLine(arguments);
+        ASSERT_TRUE(std::holds_alternative<cli::UsageError>(parsed)) << message;
+        EXPECT_EQ(std::get<cli::UsageError>(parsed).message, message);
+    }
+}
 
 TEST(CommandLines, HelpWins) {
     EXPECT_TRUE(std::holds_alternative<cli::HelpRequested>(

@@ -193,9 +193,8 @@ TEST(NamedOutputFile, MissingFolderIsReported) {
         cli::OutputFile output(folder / "no/array.c");
         FAIL() << "created";
     } catch (const std::runtime_error &error) {
-        EXPECT_NE(std::string(error.what()).find("cannot create a temporary file beside"),
-                  std::string::npos)
-            << error.what();
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot create '" + folder / "no/array.c" + "': no such folder");
     }
 }
 

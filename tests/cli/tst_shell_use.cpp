@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "cannot open 'nothing.txt'",
                  {}},
         ShellUse{"missing_output_folder", Files{{"in.txt", "0a"}}, "\"$F\" in.txt no/out.c", 2, "",
-                 "cannot create a temporary file beside 'no/out.c'", Files{{"in.txt", "0a"}}},
+                 "cannot create 'no/out.c': no such folder", Files{{"in.txt", "0a"}}},
         ShellUse{"dev_stdout_in_a_redirected_group",
                  {},
                  "{ echo BEFORE; printf 0a0b | \"$F\" --lf - /dev/stdout; echo AFTER; } > log.txt",
