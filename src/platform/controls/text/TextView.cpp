@@ -188,7 +188,20 @@ void TextView::setText(QString text) {
     verticalScrollBar()->setValue(0);
     updateScrollRange();
     viewport()->update();
+    prepareWholeText();
     Q_EMIT textChanged();
+}
+
+void TextView::prepareWholeText() {
+    wholeText_.reset();
+    if (!readOnly_ || document_.size() == 0)
+        return;
+    try {
+        wholeText_ = std::make_shared<ClipboardText>(document_.text(), 0, document_.size(),
+                                                     document_.revision());
+    } catch (const std::bad_alloc &) {
+        // A copy then makes its bytes when asked, and says if it cannot.
+    }
 }
 
 void TextView::setCursorPosition(qsizetype position) {
@@ -499,6 +512,8 @@ bool TextView::offerSelection(QClipboard::Mode mode) {
     const qsizetype from = document_.selectionStart();
     const qsizetype to = document_.selectionEnd();
     std::shared_ptr<const ClipboardText> text = offered_.lock();
+    if (wholeText_ && wholeText_->holds(from, to, document_.revision()))
+        text = wholeText_;
     try {
         if (!text || !text->holds(from, to, document_.revision())) {
             text =

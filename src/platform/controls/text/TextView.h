@@ -151,6 +151,7 @@ private:
     void dragTo(QPoint point);
     // Offers the selection to `mode`; false when it is too large to hold.
     bool offerSelection(QClipboard::Mode mode);
+    void prepareWholeText();
 
     TextDocument document_;
     TextRows rows_;
@@ -165,6 +166,9 @@ private:
     // The last selection offered to another program, while the clipboard holds it:
     // Ctrl+C after Ctrl+A hands on the same bytes.
     std::weak_ptr<const ClipboardText> offered_;
+    // A read-only box's whole text, made ready for the clipboard as it is set:
+    // selecting all and copying is what such a box is for.
+    std::shared_ptr<const ClipboardText> wholeText_;
     bool readOnly_ = false;
     bool caretShown_ = true;
     bool selecting_ = false;
