@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <fstream>
@@ -107,11 +108,12 @@ private slots:
     }
 
     // A copy or cut too large to hold says so and leaves the clipboard and the
-    // text as they were.
+    // text as they were. The output box makes its whole text's bytes as it is
+    // shown, so there it is a part of the text whose bytes must be made.
     void copyThatCannotBeHeld_data() {
         QTest::addColumn<bool>("inInput");
         QTest::addColumn<QKeyCombination>("key");
-        QTest::newRow("copy in the output box") << false << (Qt::CTRL | Qt::Key_C);
+        QTest::newRow("copy of a part in the output box") << false << (Qt::CTRL | Qt::Key_C);
         QTest::newRow("cut in the input box") << true << (Qt::CTRL | Qt::Key_X);
     }
     void copyThatCannotBeHeld() {
@@ -127,6 +129,11 @@ private slots:
         QString message;
         readNextErrorBox(message);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (!inInput)
+            QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+        // Memory that workers are still handing back would otherwise count
+        // against the cap, or make room under it later.
+        QThreadPool::globalInstance()->waitForDone();
         {
             const AddressSpaceCap cap(64u << 20);
             QVERIFY(cap.ok());

@@ -38,6 +38,9 @@ char16_t *copyWithLineFeeds(QStringView text, char16_t after, char16_t *out) {
 struct ClipboardText::Work {
     QString source;
     QByteArray bytes;
+    // Taken with the bytes, before the worker starts: a worker has nobody to tell
+    // that memory ran out.
+    std::vector<char16_t> folded;
     std::atomic<bool> cancelled = false;
     std::mutex mutex;
     std::condition_variable finished;
@@ -51,11 +54,12 @@ ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64
     , revision_(revision) {
     QStringEncoder encoder(QStringEncoder::Utf8);
     work_->bytes = QByteArray(encoder.requiredSpace(to - from), Qt::Uninitialized);
+    work_->folded.resize(kChunk);
     work_->source = std::move(text);
     QThreadPool::globalInstance()->start([work = work_, from, to]() mutable {
         QStringEncoder utf8(QStringEncoder::Utf8);
         const QStringView source(work->source);
-        std::vector<char16_t> folded(kChunk);
+        char16_t *const folded = work->folded.data();
         char *const begin = work->bytes.data();
         char *out = begin;
         for (qsizetype at = from; at < to && !work->cancelled.load(std::memory_order_relaxed);
@@ -63,8 +67,8 @@ ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64
             const qsizetype end = std::min(to, at + kChunk);
             const char16_t after = end < to ? source[end].unicode() : 0;
             const char16_t *const foldedEnd =
-                copyWithLineFeeds(source.sliced(at, end - at), after, folded.data());
-            out = utf8.appendToBuffer(out, QStringView(folded.data(), foldedEnd - folded.data()));
+                copyWithLineFeeds(source.sliced(at, end - at), after, folded);
+            out = utf8.appendToBuffer(out, QStringView(folded, foldedEnd - folded));
         }
         work->bytes.truncate(out - begin);
         // The text is shared with the box: let it go, so an edit there copies nothing.
