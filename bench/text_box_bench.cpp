@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -35,8 +36,6 @@ constexpr double kCopyGoal = 200;
 constexpr double kStallGoal = 50;
 constexpr double kRewrapGoal = 50;
 constexpr double kMemoryGoalMiB = 2048;
-
-bool externalClipboard = false;
 
 void report(const char *what, double value, double goal, const char *unit = "ms") {
     std::printf("  %-44s %9.1f %s  (goal <= %.0f)%s\n", what, value, unit, goal,
@@ -108,27 +107,39 @@ QByteArray selectionHash(TextView *box) {
     return hash.result();
 }
 
-// Another program reads the clipboard or the primary selection while the window
-// runs; gives the longest stall, and checks what it got.
-double readByAnotherProgram(TextView *box, const char *selection) {
-    QProcess xclip;
-    QCryptographicHash got(QCryptographicHash::Sha256);
-    qint64 bytes = 0;
-    const auto take = [&] {
-        const QByteArray piece = xclip.readAllStandardOutput();
-        bytes += piece.size();
-        got.addData(piece);
-    };
-    QObject::connect(&xclip, &QProcess::readyReadStandardOutput, &xclip, take);
-    StallMeter meter;
-    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", selection});
-    const double stall = meter.waitFor([&] { return xclip.state() == QProcess::NotRunning; });
-    take();
-    if (got.result() != selectionHash(box))
-        std::printf("  !! xclip -selection %s got %lld bytes that differ from the selection\n",
-                    selection, static_cast<long long>(bytes));
-    return stall;
-}
+// Another program that reads the clipboard or the primary selection: xclip, run
+// by a shell started while the bench was small. Started from here once the boxes
+// hold gigabytes, each xclip would cost the bench's own fork, a copy of all its
+// page tables, which is no stall of the window.
+class ClipboardReader {
+public:
+    ClipboardReader() {
+        shell_.start(QStringLiteral("sh"),
+                     {"-c", "while read -r selection; do"
+                            " xclip -o -selection \"$selection\" | sha256sum; done"});
+        shell_.waitForStarted();
+    }
+    ~ClipboardReader() {
+        shell_.closeWriteChannel();
+        shell_.waitForFinished();
+    }
+    // Gives the longest stall while xclip reads, and checks what it got.
+    double read(TextView *box, const char *selection) {
+        shell_.write(QByteArray(selection) + '\n');
+        StallMeter meter;
+        const double stall = meter.waitFor([&] { return shell_.canReadLine(); });
+        const QByteArray got = shell_.readLine().left(64);
+        if (got != selectionHash(box).toHex())
+            std::printf("  !! xclip -selection %s got other bytes than the selection\n",
+                        selection);
+        return stall;
+    }
+
+private:
+    QProcess shell_;
+};
+
+ClipboardReader *clipboardReader = nullptr;
 
 void selectAndCopy(TextView *box, const char *name) {
     box->setFocus();
@@ -138,17 +149,17 @@ void selectAndCopy(TextView *box, const char *name) {
     report(what, keyTime(box, Qt::Key_A, Qt::ControlModifier), kSelectAllGoal);
     std::snprintf(what, sizeof what, "%s: Ctrl+C", name);
     report(what, keyTime(box, Qt::Key_C, Qt::ControlModifier), kCopyGoal);
-    if (!externalClipboard)
+    if (!clipboardReader)
         return;
     // At once, as a clipboard manager reads every copy: the window waits for the
     // rest of the bytes a worker is making. A second later, at a person's pace.
     std::snprintf(what, sizeof what, "%s: longest stall, xclip reads at once", name);
-    report(what, readByAnotherProgram(box, "clipboard"), kStallGoal);
+    report(what, clipboardReader->read(box, "clipboard"), kStallGoal);
     settle(1000);
     std::snprintf(what, sizeof what, "%s: longest stall, xclip reads a second on", name);
-    report(what, readByAnotherProgram(box, "clipboard"), kStallGoal);
+    report(what, clipboardReader->read(box, "clipboard"), kStallGoal);
     std::snprintf(what, sizeof what, "%s: longest stall, xclip reads primary", name);
-    report(what, readByAnotherProgram(box, "primary"), kStallGoal);
+    report(what, clipboardReader->read(box, "primary"), kStallGoal);
 }
 
 // A drag from the top row down past the box, scrolling by itself for a while,
@@ -276,10 +287,14 @@ std::u16string oneLine(std::size_t units) {
 } // namespace
 
 int main(int argc, char **argv) {
-    externalClipboard = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool externalClipboard = !qEnvironmentVariableIsEmpty("DISPLAY");
     if (!externalClipboard)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application application(argc, argv);
+    std::unique_ptr<ClipboardReader> reader;
+    if (externalClipboard)
+        reader = std::make_unique<ClipboardReader>();
+    clipboardReader = reader.get();
     platform::installFontSubstitutes();
     QStringList cases;
     for (int i = 1; i < argc; ++i)
