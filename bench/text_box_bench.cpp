@@ -130,8 +130,7 @@ public:
         const double stall = meter.waitFor([&] { return shell_.canReadLine(); });
         const QByteArray got = shell_.readLine().left(64);
         if (got != selectionHash(box).toHex())
-            std::printf("  !! xclip -selection %s got other bytes than the selection\n",
-                        selection);
+            std::printf("  !! xclip -selection %s got other bytes than the selection\n", selection);
         return stall;
     }
 

@@ -43,7 +43,7 @@ cmake -S "$top" -B "$top/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
       -DHEXLOOM_SANITIZE=thread -DBUILD_TESTING=ON
 cmake --build "$top/build-tsan"
 ctest --test-dir "$top/build-tsan" --output-on-failure --timeout 600 --no-tests=error \
-      -R 'thread|decorations|mainform|canary'
+      -R 'thread|decorations|mainform|canary|selection_owner'
 
 # Windows: cross-built, then tested under wine. The first run builds Qt for Windows
 # into a cache outside the clone (about a quarter of an hour); later runs reuse it.

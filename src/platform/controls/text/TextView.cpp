@@ -1,6 +1,7 @@
 #include "controls/text/TextView.h"
 
 #include "controls/ErrorBox.h"
+#include "controls/text/SelectionOwner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -462,7 +463,7 @@ void TextView::insertFrom(QClipboard::Mode mode) {
     if (readOnly_)
         return;
     edit([this, mode] {
-        const QString pasted = QGuiApplication::clipboard()->text(mode);
+        const QString pasted = clipboardText(mode);
         if (!pasted.isEmpty())
             document_.insert(pasted);
     });
@@ -499,7 +500,18 @@ void TextView::redo() {
         edit([this] { document_.redo(); });
 }
 
+QString TextView::clipboardText(QClipboard::Mode mode) {
+    // A large copy of this program's own is taken as it is, not through the X server.
+    if (SelectionOwner *owner = SelectionOwner::instance())
+        if (const std::shared_ptr<const ClipboardText> own = owner->offered(mode))
+            return QString::fromUtf8(own->utf8());
+    return QGuiApplication::clipboard()->text(mode);
+}
+
 bool TextView::canPaste() const {
+    if (SelectionOwner *owner = SelectionOwner::instance();
+        owner && owner->offered(QClipboard::Clipboard))
+        return true;
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText();
 }
@@ -522,6 +534,11 @@ bool TextView::offerSelection(QClipboard::Mode mode) {
         }
     } catch (const std::bad_alloc &) {
         return false;
+    }
+    SelectionOwner *const owner = SelectionOwner::instance();
+    if (owner && (to - from >= SelectionOwner::kLargeCopy || owner->offered(mode))) {
+        owner->offer(mode, std::move(text));
+        return true;
     }
     clipboard->setMimeData(new ClipboardMimeData(std::move(text)), mode);
     return true;

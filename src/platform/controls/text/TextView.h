@@ -127,6 +127,7 @@ private:
     // Runs an edit of the text; when memory runs out, says so and keeps the text.
     template <class Edit> void edit(Edit &&change);
     void insertFrom(QClipboard::Mode mode);
+    static QString clipboardText(QClipboard::Mode mode);
     // Copies the selection; says so and returns false when it cannot be held.
     bool copySelection();
     void deleteBackward();

@@ -1,0 +1,435 @@
+// The owner on X11: a connection to the X server and a window of its own, served
+// by a thread of its own, as ICCCM lays out for a selection's owner. A large copy
+// goes to its reader a piece at a time (INCR), so the server is never kept long
+// by one request either.
+#include "controls/text/SelectionOwner.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The largest piece written at once.
+constexpr qsizetype kPiece = 1 << 20;
+// A reader that has taken no piece for this long has gone away.
+constexpr auto kReaderPatience = std::chrono::seconds(10);
+
+enum Atom {
+    kClipboard,
+    kTargets,
+    kTimestamp,
+    kIncr,
+    kUtf8String,
+    kText,
+    kPlainUtf8,
+    kPlain,
+    kTimeProbe,
+    kAtomCount
+};
+constexpr std::array<const char *, kAtomCount> kAtomNames = {"CLIPBOARD",
+                                                             "TARGETS",
+                                                             "TIMESTAMP",
+                                                             "INCR",
+                                                             "UTF8_STRING",
+                                                             "TEXT",
+                                                             "text/plain;charset=utf-8",
+                                                             "text/plain",
+                                                             "_HEXLOOM_TIME"};
+
+// xcb's predefined atoms are enumerators.
+constexpr xcb_atom_t kNoAtom = XCB_ATOM_NONE;
+constexpr xcb_atom_t kPrimary = XCB_ATOM_PRIMARY;
+
+template <class Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+class X11SelectionOwner final : public SelectionOwner {
+public:
+    // Null when the X server cannot be reached.
+    static std::unique_ptr<X11SelectionOwner> connect();
+    ~X11SelectionOwner() override;
+
+    void offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text) override;
+    [[nodiscard]] std::shared_ptr<const ClipboardText>
+    offered(QClipboard::Mode mode) const override;
+
+private:
+    // A copy too large for one request, which its reader takes a piece at a time.
+    struct Transfer {
+        xcb_window_t requestor;
+        xcb_atom_t property;
+        xcb_atom_t type;
+        QByteArray bytes;
+        qsizetype sent;
+        Clock::time_point lastTaken;
+    };
+
+    X11SelectionOwner(xcb_connection_t *connection, xcb_window_t window,
+                      const std::array<xcb_atom_t, kAtomCount> &atoms, int wakeRead, int wakeWrite);
+    void run();
+    void handle(const xcb_generic_event_t *event);
+    // A selection is taken with the server's time, which a change to a property of
+    // the owner's window tells.
+    void askForTime();
+    void acquire(xcb_timestamp_t time);
+    void answer(const xcb_selection_request_event_t &request);
+    // Writes what `request` asks for to `property`; false if it asks for nothing we have.
+    bool give(const xcb_selection_request_event_t &request, xcb_atom_t property);
+    void sendNextPiece(xcb_window_t requestor, xcb_atom_t property);
+    void endTransfer(std::vector<Transfer>::iterator transfer);
+    void forgetGoneReaders();
+    void lose(xcb_atom_t selection);
+    [[nodiscard]] int modeOf(xcb_atom_t selection) const;
+    [[nodiscard]] xcb_atom_t selectionOf(int mode) const;
+    void wake() const;
+
+    xcb_connection_t *const connection_;
+    const xcb_window_t window_;
+    const std::array<xcb_atom_t, kAtomCount> atoms_;
+    const int wakeRead_;
+    const int wakeWrite_;
+
+    // Shared with the UI thread.
+    mutable std::mutex mutex_;
+    std::array<std::shared_ptr<const ClipboardText>, 2> wanted_;
+    std::array<bool, 2> toAcquire_{};
+    bool stopping_ = false;
+
+    // The owner's thread's alone.
+    std::array<std::shared_ptr<const ClipboardText>, 2> owned_;
+    std::array<xcb_timestamp_t, 2> ownedSince_{};
+    bool askedForTime_ = false;
+    std::vector<Transfer> transfers_;
+
+    std::thread thread_;
+};
+
+std::unique_ptr<X11SelectionOwner> X11SelectionOwner::connect() {
+    int screenNumber = 0;
+    xcb_connection_t *const connection = xcb_connect(nullptr, &screenNumber);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    int wake[2] = {-1, -1};
+    if (xcb_connection_has_error(connection) || screens.rem == 0 ||
+        pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    const xcb_window_t window = xcb_generate_id(connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
+    for (std::size_t i = 0; i < kAtomCount; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, std::strlen(kAtomNames[i]), kAtomNames[i]);
+    std::array<xcb_atom_t, kAtomCount> atoms{};
+    for (std::size_t i = 0; i < kAtomCount; ++i) {
+        const ReplyPointer<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, cookies[i], nullptr), &std::free);
+        atoms[i] = reply ? reply->atom : kNoAtom;
+    }
+    if (std::count(atoms.begin(), atoms.end(), kNoAtom) > 0) {
+        xcb_disconnect(connection);
+        close(wake[0]);
+        close(wake[1]);
+        return nullptr;
+    }
+    return std::unique_ptr<X11SelectionOwner>(
+        new X11SelectionOwner(connection, window, atoms, wake[0], wake[1]));
+}
+
+X11SelectionOwner::X11SelectionOwner(xcb_connection_t *connection, xcb_window_t window,
+                                     const std::array<xcb_atom_t, kAtomCount> &atoms, int wakeRead,
+                                     int wakeWrite)
+    : connection_(connection)
+    , window_(window)
+    , atoms_(atoms)
+    , wakeRead_(wakeRead)
+    , wakeWrite_(wakeWrite)
+    , thread_([this] { run(); }) {}
+
+X11SelectionOwner::~X11SelectionOwner() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake();
+    thread_.join();
+    xcb_disconnect(connection_);
+    close(wakeRead_);
+    close(wakeWrite_);
+}
+
+void X11SelectionOwner::offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text) {
+    {
+        const std::lock_guard lock(mutex_);
+        wanted_[mode] = std::move(text);
+        toAcquire_[mode] = true;
+    }
+    wake();
+}
+
+std::shared_ptr<const ClipboardText> X11SelectionOwner::offered(QClipboard::Mode mode) const {
+    const std::lock_guard lock(mutex_);
+    return wanted_[mode];
+}
+
+void X11SelectionOwner::wake() const {
+    const char byte = 0;
+    // A full pipe already wakes the thread.
+    [[maybe_unused]] const ssize_t written = write(wakeWrite_, &byte, 1);
+}
+
+void X11SelectionOwner::run() {
+    const int serverFd = xcb_get_file_descriptor(connection_);
+    while (!xcb_connection_has_error(connection_)) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
+            handle(event);
+            std::free(event);
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            if ((toAcquire_[0] || toAcquire_[1]) && !askedForTime_)
+                askForTime();
+        }
+        forgetGoneReaders();
+        xcb_flush(connection_);
+        // Writing may have read events: poll() would not see them.
+        if (xcb_generic_event_t *event = xcb_poll_for_queued_event(connection_)) {
+            handle(event);
+            std::free(event);
+            continue;
+        }
+        pollfd watched[] = {{serverFd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        const int timeout = transfers_.empty() ? -1 : 1000;
+        if (poll(watched, 2, timeout) > 0 && (watched[1].revents & POLLIN)) {
+            char drained[64];
+            while (read(wakeRead_, drained, sizeof drained) > 0) {
+            }
+        }
+    }
+}
+
+void X11SelectionOwner::handle(const xcb_generic_event_t *event) {
+    switch (event->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto &notify = *reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (notify.window == window_ && notify.atom == atoms_[kTimeProbe]) {
+            askedForTime_ = false;
+            acquire(notify.time);
+        } else if (notify.state == XCB_PROPERTY_DELETE) {
+            sendNextPiece(notify.window, notify.atom);
+        }
+        break;
+    }
+    case XCB_SELECTION_REQUEST:
+        answer(*reinterpret_cast<const xcb_selection_request_event_t *>(event));
+        break;
+    case XCB_SELECTION_CLEAR:
+        lose(reinterpret_cast<const xcb_selection_clear_event_t *>(event)->selection);
+        break;
+    default:
+        // Errors from a reader's window that is gone: its transfer is forgotten
+        // when it has waited too long.
+        break;
+    }
+}
+
+void X11SelectionOwner::askForTime() {
+    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, atoms_[kTimeProbe],
+                        XCB_ATOM_STRING, 8, 0, nullptr);
+    askedForTime_ = true;
+}
+
+void X11SelectionOwner::acquire(xcb_timestamp_t time) {
+    for (int mode = 0; mode < 2; ++mode) {
+        std::shared_ptr<const ClipboardText> text;
+        {
+            const std::lock_guard lock(mutex_);
+            if (!toAcquire_[mode])
+                continue;
+            toAcquire_[mode] = false;
+            text = wanted_[mode];
+        }
+        if (!text)
+            continue;
+        const xcb_atom_t selection = selectionOf(mode);
+        xcb_set_selection_owner(connection_, window_, selection, time);
+        const ReplyPointer<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(connection_,
+                                          xcb_get_selection_owner(connection_, selection), nullptr),
+            &std::free);
+        if (owner && owner->owner == window_) {
+            owned_[mode] = std::move(text);
+            ownedSince_[mode] = time;
+        } else {
+            owned_[mode].reset();
+            const std::lock_guard lock(mutex_);
+            if (wanted_[mode] == text)
+                wanted_[mode].reset();
+        }
+    }
+}
+
+void X11SelectionOwner::answer(const xcb_selection_request_event_t &request) {
+    // Readers of old name no property: the target names it.
+    const xcb_atom_t property = request.property != kNoAtom ? request.property : request.target;
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = give(request, property) ? property : kNoAtom;
+    xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&notify));
+}
+
+bool X11SelectionOwner::give(const xcb_selection_request_event_t &request, xcb_atom_t property) {
+    const int mode = modeOf(request.selection);
+    if (mode < 0 || !owned_[mode])
+        return false;
+    const xcb_atom_t target = request.target;
+    if (target == atoms_[kTargets]) {
+        const std::array<xcb_atom_t, 6> targets = {atoms_[kTargets],    atoms_[kTimestamp],
+                                                   atoms_[kUtf8String], atoms_[kPlainUtf8],
+                                                   atoms_[kPlain],      atoms_[kText]};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                            XCB_ATOM_ATOM, 32, targets.size(), targets.data());
+        return true;
+    }
+    if (target == atoms_[kTimestamp]) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                            XCB_ATOM_INTEGER, 32, 1, &ownedSince_[mode]);
+        return true;
+    }
+    xcb_atom_t type = target;
+    if (target == atoms_[kText])
+        type = atoms_[kUtf8String];
+    else if (target != atoms_[kUtf8String] && target != atoms_[kPlainUtf8] &&
+             target != atoms_[kPlain])
+        return false;
+    QByteArray bytes = owned_[mode]->utf8();
+    if (bytes.size() <= kPiece) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, type,
+                            8, bytes.size(), bytes.constData());
+        return true;
+    }
+    // The reader deletes the property to ask for each next piece: its window's
+    // property changes must reach us before it learns of the transfer.
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, request.requestor, XCB_CW_EVENT_MASK, &events);
+    const auto size = static_cast<std::uint32_t>(std::min<qsizetype>(bytes.size(), UINT32_MAX));
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                        atoms_[kIncr], 32, 1, &size);
+    transfers_.push_back({request.requestor, property, type, std::move(bytes), 0, Clock::now()});
+    return true;
+}
+
+void X11SelectionOwner::sendNextPiece(xcb_window_t requestor, xcb_atom_t property) {
+    const auto transfer =
+        std::find_if(transfers_.begin(), transfers_.end(), [&](const Transfer &t) {
+            return t.requestor == requestor && t.property == property;
+        });
+    if (transfer == transfers_.end())
+        return;
+    const qsizetype piece = std::min(kPiece, transfer->bytes.size() - transfer->sent);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, transfer->type, 8,
+                        piece, transfer->bytes.constData() + transfer->sent);
+    transfer->sent += piece;
+    transfer->lastTaken = Clock::now();
+    // An empty piece tells the reader that the copy is complete.
+    if (piece == 0)
+        endTransfer(transfer);
+}
+
+void X11SelectionOwner::endTransfer(std::vector<Transfer>::iterator transfer) {
+    const xcb_window_t requestor = transfer->requestor;
+    transfers_.erase(transfer);
+    if (std::none_of(transfers_.begin(), transfers_.end(),
+                     [&](const Transfer &t) { return t.requestor == requestor; })) {
+        const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &none);
+    }
+}
+
+void X11SelectionOwner::forgetGoneReaders() {
+    const Clock::time_point now = Clock::now();
+    for (auto transfer = transfers_.begin(); transfer != transfers_.end();) {
+        if (now - transfer->lastTaken < kReaderPatience) {
+            ++transfer;
+            continue;
+        }
+        const auto at = transfer - transfers_.begin();
+        endTransfer(transfer);
+        transfer = transfers_.begin() + at;
+    }
+}
+
+void X11SelectionOwner::lose(xcb_atom_t selection) {
+    const int mode = modeOf(selection);
+    if (mode < 0)
+        return;
+    const std::shared_ptr<const ClipboardText> lost = std::move(owned_[mode]);
+    const std::lock_guard lock(mutex_);
+    if (!toAcquire_[mode] && wanted_[mode] == lost)
+        wanted_[mode].reset();
+}
+
+int X11SelectionOwner::modeOf(xcb_atom_t selection) const {
+    if (selection == atoms_[kClipboard])
+        return QClipboard::Clipboard;
+    if (selection == kPrimary)
+        return QClipboard::Selection;
+    return -1;
+}
+
+xcb_atom_t X11SelectionOwner::selectionOf(int mode) const {
+    return mode == QClipboard::Clipboard ? atoms_[kClipboard] : kPrimary;
+}
+
+// The owner lives from the first large copy until the application ends, and is
+// made again if another application object is made.
+std::unique_ptr<X11SelectionOwner> theOwner;
+bool ownerTried = false;
+
+void endOwner() {
+    theOwner.reset();
+    ownerTried = false;
+}
+
+} // namespace
+
+SelectionOwner *SelectionOwner::instance() {
+    if (!ownerTried) {
+        ownerTried = true;
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            theOwner = X11SelectionOwner::connect();
+            qAddPostRoutine(endOwner);
+        }
+    }
+    return theOwner.get();
+}
+
+} // namespace platform
