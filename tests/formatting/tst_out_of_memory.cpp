@@ -6,9 +6,9 @@
 #include "application/Application.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QMessageBox>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <fstream>
@@ -40,6 +40,17 @@ rlim_t addressSpaceInUse() {
     rlim_t pages = 0;
     statm >> pages;
     return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The threads of copies still at work.
+int copyThreads() {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        count += name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "hexloom-copy";
+    }
+    return count;
 }
 
 } // namespace
@@ -131,9 +142,9 @@ private slots:
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         if (!inInput)
             QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
-        // Memory that workers are still handing back would otherwise count
+        // Memory that copies' threads are still handing back would otherwise count
         // against the cap, or make room under it later.
-        QThreadPool::globalInstance()->waitForDone();
+        QTRY_COMPARE_WITH_TIMEOUT(copyThreads(), 0, 30000);
         {
             const AddressSpaceCap cap(64u << 20);
             QVERIFY(cap.ok());

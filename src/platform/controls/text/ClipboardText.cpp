@@ -1,11 +1,14 @@
 #include "controls/text/ClipboardText.h"
 
 #include <QStringEncoder>
-#include <QThreadPool>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <pthread.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -16,6 +19,17 @@ const QString kPlainText = QStringLiteral("text/plain");
 const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
 // The text is folded and encoded this many units at a time.
 constexpr qsizetype kChunk = 1 << 16;
+
+// Starts `task` on a thread of its own, which ends with it: started there, the task
+// sees all that was done before, as do the tools that look for races. Its name
+// tells it in a debugger, in top, and to tests that wait for it.
+template <class Task> void startApart(Task &&task) {
+    std::thread thread(std::forward<Task>(task));
+#ifdef __linux__
+    pthread_setname_np(thread.native_handle(), "hexloom-copy");
+#endif
+    thread.detach();
+}
 
 } // namespace
 
@@ -56,7 +70,7 @@ ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64
     work_->bytes = QByteArray(encoder.requiredSpace(to - from), Qt::Uninitialized);
     work_->folded.resize(kChunk);
     work_->source = std::move(text);
-    QThreadPool::globalInstance()->start([work = work_, from, to]() mutable {
+    const auto makeBytes = [work = work_, from, to] {
         QStringEncoder utf8(QStringEncoder::Utf8);
         const QStringView source(work->source);
         char16_t *const folded = work->folded.data();
@@ -76,20 +90,23 @@ ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64
         const std::lock_guard lock(work->mutex);
         work->done = true;
         work->finished.notify_all();
-    });
+    };
+    try {
+        startApart(makeBytes);
+    } catch (const std::system_error &) {
+        // No thread to be had is memory running out, for the user.
+        throw std::bad_alloc();
+    }
 }
 
 ClipboardText::~ClipboardText() {
     work_->cancelled = true;
     // The bytes, and a copy of the text that an edit has left to this alone, may be
-    // hundreds of megabytes: a pool thread hands them back to the system, so that
-    // the next selection does not wait for it. At the program's end the pool may
-    // be gone already.
-    QThreadPool *const pool = QThreadPool::globalInstance();
+    // hundreds of megabytes: another thread hands them back to the system, so that
+    // the next selection does not wait for it. Without one, they are freed here.
     try {
-        if (pool)
-            pool->start([work = std::move(work_)] {});
-    } catch (const std::bad_alloc &) {
+        startApart([work = std::move(work_)] {});
+    } catch (const std::system_error &) {
     }
 }
 
