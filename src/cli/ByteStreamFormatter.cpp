@@ -18,6 +18,9 @@ namespace {
 
 // Small, since a byte can become forty characters of output.
 constexpr std::size_t kChunkBytes = 64 * 1024;
+// A dump gives fewer bytes than it has characters: its chunks after the first are
+// larger, so that the reader's thread is handed one less often.
+constexpr std::size_t kLaterDumpChunkBytes = 1024 * 1024;
 
 // --utf16's output is UTF-16LE; the array's text is ASCII.
 void toUtf16(std::string &ascii) {
@@ -69,16 +72,17 @@ int formatByteStream(const Options &options, const Streams &streams) {
     std::u16string units;
     std::string utf8;
 
-    std::string input(kChunkBytes, '\0');
+    ChunkReader input(streams.input, kChunkBytes,
+                      options.from == InputFormat::dump ? kLaterDumpChunkBytes : kChunkBytes);
     bool endOfInput = false;
     try {
         while (!endOfInput) {
-            const auto chunk = readChunk(streams.input, input);
+            const auto chunk = input.next();
             if (!chunk)
                 return refuse("cannot read " + streams.inputName + ": " + std::strerror(errno));
             endOfInput = chunk->endOfInput;
-            progress.advance(chunk->size);
-            std::string_view text(input.data(), chunk->size);
+            progress.advance(chunk->bytes.size());
+            std::string_view text = chunk->bytes;
             if (options.from == InputFormat::binary) {
                 emit(text);
                 continue;
