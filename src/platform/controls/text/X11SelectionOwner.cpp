@@ -27,8 +27,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The largest piece written at once.
+// The largest piece written at once, where the server takes requests that large.
 constexpr qsizetype kPiece = 1 << 20;
+// A property change's own bytes, and room to spare, beside its data.
+constexpr qsizetype kRequestOverhead = 1024;
 // A reader that has taken no piece for this long has gone away.
 constexpr auto kReaderPatience = std::chrono::seconds(10);
 
@@ -105,6 +107,7 @@ private:
     const std::array<xcb_atom_t, kAtomCount> atoms_;
     const int wakeRead_;
     const int wakeWrite_;
+    const qsizetype piece_;
 
     // Shared with the UI thread.
     mutable std::mutex mutex_;
@@ -165,6 +168,8 @@ X11SelectionOwner::X11SelectionOwner(xcb_connection_t *connection, xcb_window_t 
     , atoms_(atoms)
     , wakeRead_(wakeRead)
     , wakeWrite_(wakeWrite)
+    , piece_(std::min(kPiece,
+                      qsizetype(xcb_get_maximum_request_length(connection)) * 4 - kRequestOverhead))
     , thread_([this] { run(); }) {}
 
 X11SelectionOwner::~X11SelectionOwner() {
@@ -331,7 +336,7 @@ bool X11SelectionOwner::give(const xcb_selection_request_event_t &request, xcb_a
              target != atoms_[kPlain])
         return false;
     QByteArray bytes = owned_[mode]->utf8();
-    if (bytes.size() <= kPiece) {
+    if (bytes.size() <= piece_) {
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, type,
                             8, bytes.size(), bytes.constData());
         return true;
@@ -354,7 +359,7 @@ void X11SelectionOwner::sendNextPiece(xcb_window_t requestor, xcb_atom_t propert
         });
     if (transfer == transfers_.end())
         return;
-    const qsizetype piece = std::min(kPiece, transfer->bytes.size() - transfer->sent);
+    const qsizetype piece = std::min(piece_, transfer->bytes.size() - transfer->sent);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, transfer->type, 8,
                         piece, transfer->bytes.constData() + transfer->sent);
     transfer->sent += piece;
