@@ -76,9 +76,11 @@ private slots:
         const QByteArray expected = asTheClipboardCarriesIt(text);
         QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(mode), expected, 10000);
         QCOMPARE(readByAnotherProgram(mode), expected);
-        const QByteArray targets = readByAnotherProgram(mode, {"-t", "TARGETS"});
-        QVERIFY2(targets.contains("UTF8_STRING") && targets.contains("text/plain;charset=utf-8"),
-                 targets.constData());
+        const QList<QByteArray> targets =
+            readByAnotherProgram(mode, {"-t", "TARGETS"}).trimmed().split('\n');
+        for (const char *type : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"})
+            QVERIFY2(targets.contains(type), type);
+        QCOMPARE(readByAnotherProgram(mode, {"-t", "STRING"}), expected);
     }
 
     // A reader that stops taking pieces, and is ended, keeps no other one waiting.

@@ -59,6 +59,9 @@ constexpr std::array<const char *, kAtomCount> kAtomNames = {"CLIPBOARD",
 // xcb's predefined atoms are enumerators.
 constexpr xcb_atom_t kNoAtom = XCB_ATOM_NONE;
 constexpr xcb_atom_t kPrimary = XCB_ATOM_PRIMARY;
+// Given the same bytes as UTF8_STRING, as Qt's clipboard gives them: for the ASCII
+// of an array they are the same.
+constexpr xcb_atom_t kString = XCB_ATOM_STRING;
 
 template <class Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -317,9 +320,13 @@ bool X11SelectionOwner::give(const xcb_selection_request_event_t &request, xcb_a
         return false;
     const xcb_atom_t target = request.target;
     if (target == atoms_[kTargets]) {
-        const std::array<xcb_atom_t, 6> targets = {atoms_[kTargets],    atoms_[kTimestamp],
-                                                   atoms_[kUtf8String], atoms_[kPlainUtf8],
-                                                   atoms_[kPlain],      atoms_[kText]};
+        const std::array<xcb_atom_t, 7> targets = {atoms_[kTargets],
+                                                   atoms_[kTimestamp],
+                                                   atoms_[kUtf8String],
+                                                   atoms_[kPlainUtf8],
+                                                   atoms_[kPlain],
+                                                   atoms_[kText],
+                                                   kString};
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
                             XCB_ATOM_ATOM, 32, targets.size(), targets.data());
         return true;
@@ -333,7 +340,7 @@ bool X11SelectionOwner::give(const xcb_selection_request_event_t &request, xcb_a
     if (target == atoms_[kText])
         type = atoms_[kUtf8String];
     else if (target != atoms_[kUtf8String] && target != atoms_[kPlainUtf8] &&
-             target != atoms_[kPlain])
+             target != atoms_[kPlain] && target != kString)
         return false;
     QByteArray bytes = owned_[mode]->utf8();
     if (bytes.size() <= piece_) {
