@@ -19,5 +19,8 @@ printf 'Hello, fuzzer!\000\377\000\000\000\000\000\000\000\000\000\000\000\000\0
 { printf '\004'; xxd -i "$build_dir/sample"; } >"$build_dir/corpus/array"
 printf '\005"\\x41\\x42"' >"$build_dir/corpus/escapes"
 printf '\006 41 42 43' >"$build_dir/corpus/bare"
-# A fixed seed, so that a run finds the same inputs each time.
-"$build_dir/fuzz_dump_reader" -seed=1 -runs="$runs" -max_len=800 "$build_dir/corpus"
+# The fuzzer makes the same random choices in every run: an input that fails in CI
+# fails again on the developer's machine.
+random_start=1
+"$build_dir/fuzz_dump_reader" -seed="$random_start" -runs="$runs" -max_len=800 \
+    "$build_dir/corpus"
