@@ -17,6 +17,13 @@ namespace cli {
 
 namespace {
 
+struct Chunk {
+    std::size_t size;
+    bool endOfInput;
+};
+
+// Fills `buffer` unless the input ends first; std::nullopt on a read error, with
+// errno set.
 std::optional<Chunk> fill(int fd, char *buffer, std::size_t size) {
     std::size_t filled = 0;
     while (filled < size) {
@@ -40,7 +47,7 @@ bool isRegularFile(int fd) {
 } // namespace
 
 // Two chunks: the reader's thread fills one while the other is worked on.
-struct ChunkReader::Ahead {
+struct ChunkReader::ReadAhead {
     struct Slot {
         std::string bytes;
         bool full = false;
@@ -87,8 +94,8 @@ ChunkReader::ChunkReader(int fd, std::size_t firstBytes, std::size_t laterBytes)
         buffer_.resize(std::max(firstBytes, laterBytes));
         return;
     }
-    ahead_ = std::make_unique<Ahead>();
-    for (Ahead::Slot &slot : ahead_->slots)
+    ahead_ = std::make_unique<ReadAhead>();
+    for (ReadAhead::Slot &slot : ahead_->slots)
         slot.bytes.resize(laterBytes);
     ahead_->slots[0].bytes.resize(std::max(firstBytes, laterBytes));
 #ifndef _WIN32
@@ -130,13 +137,13 @@ std::optional<ChunkView> ChunkReader::next() {
             return std::nullopt;
         return ChunkView{std::string_view(buffer_.data(), chunk->size), chunk->endOfInput};
     }
-    Ahead &ahead = *ahead_;
+    ReadAhead &ahead = *ahead_;
     std::unique_lock lock(ahead.mutex);
     if (ahead.holdingOne) {
         ahead.slots[ahead.nextSlot ^ 1].full = false;
         ahead.changed.notify_all();
     }
-    Ahead::Slot &slot = ahead.slots[ahead.nextSlot];
+    ReadAhead::Slot &slot = ahead.slots[ahead.nextSlot];
     ahead.changed.wait(lock, [&] { return slot.full; });
     ahead.nextSlot ^= 1;
     ahead.holdingOne = true;
@@ -145,10 +152,6 @@ std::optional<ChunkView> ChunkReader::next() {
         return std::nullopt;
     }
     return ChunkView{std::string_view(slot.bytes.data(), slot.chunk->size), slot.chunk->endOfInput};
-}
-
-std::optional<Chunk> readChunk(int fd, std::string &buffer) {
-    return fill(fd, buffer.data(), buffer.size());
 }
 
 bool writeAll(int fd, std::string_view bytes) {

@@ -10,26 +10,18 @@
 
 namespace cli {
 
-struct Chunk {
-    std::size_t size;
-    bool endOfInput;
-};
-
-// Fills `buffer` unless the input ends first: a pipe hands over what its writer
-// wrote, and a small input is seen whole, to its end, before anything is written.
-// std::nullopt on a read error, with errno set.
-[[nodiscard]] std::optional<Chunk> readChunk(int fd, std::string &buffer);
-
 struct ChunkView {
     std::string_view bytes;
     bool endOfInput;
 };
 
-// The input a chunk at a time, each filled as readChunk fills it: the first of
-// `firstBytes`, the others of `laterBytes`. From a regular file a thread of its own
-// reads the next chunk while the last is worked on: the copy out of the page cache
-// costs about as much as reading a dump does, and the two then run side by side.
-// From a pipe or a terminal, whose reads may wait for ever, chunks are read in turn.
+// The input a chunk at a time: the first of `firstBytes`, the others of
+// `laterBytes`, each filled unless the input ends first, so that a small input
+// from a pipe is seen whole, to its end, before anything is written. From a
+// regular file a thread of its own reads the next chunk while the last is worked
+// on: the copy out of the page cache costs about as much as reading a dump does,
+// and the two then run side by side. From a pipe or a terminal, whose reads may
+// wait for ever, chunks are read in turn.
 class ChunkReader {
 public:
     ChunkReader(int fd, std::size_t firstBytes, std::size_t laterBytes);
@@ -42,12 +34,12 @@ public:
     [[nodiscard]] std::optional<ChunkView> next();
 
 private:
-    struct Ahead;
+    struct ReadAhead;
     const int fd_;
     std::size_t nextBytes_;
     const std::size_t laterBytes_;
     std::string buffer_;
-    std::unique_ptr<Ahead> ahead_;
+    std::unique_ptr<ReadAhead> ahead_;
 };
 
 // False on a write error, with errno set.

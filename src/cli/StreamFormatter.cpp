@@ -53,18 +53,18 @@ int formatHexStream(const Options &options, const Streams &streams) {
     const Declaration declaration(options);
     std::uint64_t dataCount = 0;
 
-    std::string inputBytes(kChunkBytes, '\0');
+    ChunkReader input(streams.input, kChunkBytes, kChunkBytes);
     std::u16string units, body;
     std::string outputBytes;
     bool started = false;
     bool endOfInput = false;
     while (!endOfInput) {
-        const auto chunk = readChunk(streams.input, inputBytes);
+        const auto chunk = input.next();
         if (!chunk)
             return refuse("cannot read " + streams.inputName + ": " + std::strerror(errno));
         endOfInput = chunk->endOfInput;
-        progress.advance(chunk->size);
-        const std::string_view bytes(inputBytes.data(), chunk->size);
+        progress.advance(chunk->bytes.size());
+        const std::string_view bytes = chunk->bytes;
 
         outputBytes.clear();
         if (!options.strict && arrayEncoder.takesBytes() && decoder.takeAscii(bytes)) {
