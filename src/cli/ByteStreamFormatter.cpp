@@ -63,7 +63,7 @@ int formatByteStream(const Options &options, const Streams &streams) {
         }
     };
     dump::ByteSink sink(emit);
-    dump::DumpReader dumpReader;
+    dump::DumpReader dumpReader(dump::shapeNamed(options.dumpShape));
     // A dump in UTF-16, such as --utf16's own array, is read as the UTF-8 it
     // stands for.
     const bool dumpInUtf16 = options.from == InputFormat::dump && options.utf16;
@@ -101,7 +101,7 @@ int formatByteStream(const Options &options, const Streams &streams) {
             if (!fault && endOfInput)
                 fault = dumpReader.finish(sink);
             if (fault)
-                return refuse("--from dump: " + fault->message());
+                return refuse("--from " + options.dumpShape + ": " + fault->message());
             sink.flush();
         }
         if (options.to == OutputFormat::c) {

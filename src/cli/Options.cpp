@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "Identifiers.h"
+#include "dump/Shapes.h"
 
 #include <CLI/CLI.hpp>
 
@@ -28,10 +29,18 @@ const char *const kUsage =
     "                       starting with FE FF is big-endian, else little-endian;\n"
     "                       output is UTF-16LE\n"
     "  --from FORMAT        what INPUT holds: hex (default), hex text as above;\n"
-    "                       binary, raw bytes; dump, what xxd, hexdump -C or\n"
-    "                       od -A x -t x1 wrote, bare hex pairs, 0x41 lists and\n"
-    "                       C arrays, or \\x41 strings, without their offsets,\n"
-    "                       text columns and declarations\n"
+    "                       binary, raw bytes; dump, a dump of any shape below,\n"
+    "                       which is found (a text that two shapes read as other\n"
+    "                       bytes is refused); or one shape, and nothing else:\n"
+    "                         xxd      xxd's dump, any -g, -c, -u, -s or -a\n"
+    "                         hexdump  hexdump -C's dump\n"
+    "                         od       od -A x -t x1's dump, or -t x1z's\n"
+    "                         packet   tcpdump -X's, -XX's or tshark -x's dump\n"
+    "                         pairs    bare hex pairs, as xxd -p writes them, or\n"
+    "                                  joined as in 41:42:43; groups in order\n"
+    "                         array    C, C++, Go, Rust, Python or JavaScript\n"
+    "                                  arrays, and lists such as 0x41, 0x42\n"
+    "                         escapes  \\x41 strings, b'\\x41' too\n"
     "  --to FORMAT          what to write: c (default), the array's source;\n"
     "                       binary, the bytes themselves\n"
     "  -n, --name NAME      the array's name, a C identifier (default code)\n"
@@ -146,18 +155,23 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
     if (files.size() == 2)
         options.output = files[1];
 
-    if (from == "binary")
+    if (from == "binary") {
         options.from = InputFormat::binary;
-    else if (from == "dump")
+    } else if (from == "dump" || dump::shapeNamed(from)) {
         options.from = InputFormat::dump;
-    else if (from != "hex")
-        return UsageError{"--from takes hex, binary or dump, not '" + from + "'"};
+        options.dumpShape = from;
+    } else if (from != "hex") {
+        std::string shapes;
+        for (const auto &shape : dump::shapes())
+            shapes += ", " + std::string(shape.name);
+        return UsageError{"--from takes hex, binary, dump" + shapes + ", not '" + from + "'"};
+    }
     if (to == "binary")
         options.to = OutputFormat::binary;
     else if (to != "c")
         return UsageError{"--to takes c or binary, not '" + to + "'"};
     if (options.to == OutputFormat::binary && options.from == InputFormat::hex)
-        return UsageError{"--to binary needs --from binary or --from dump"};
+        return UsageError{"--to binary needs --from binary, --from dump or a dump's shape"};
     if (!isIdentifier(options.name))
         return UsageError{"--name takes a C identifier, not '" + options.name + "'" +
                           (isKeyword(options.name) ? ", a keyword" : "")};
@@ -166,7 +180,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
                           options.type + "'"};
     if (xxd) {
         if (options.from == InputFormat::hex)
-            return UsageError{"--xxd needs --from binary or --from dump"};
+            return UsageError{"--xxd needs --from binary, --from dump or a dump's shape"};
         useXxdLayout(options, app.count("--name") > 0, app.count("--type") > 0,
                      app.count("--bytes-per-line") > 0);
     }

@@ -28,6 +28,9 @@ struct Options {
     std::string input = kStandardStream;
     std::string output = kStandardStream;
     InputFormat from = InputFormat::hex;
+    // For InputFormat::dump, the one shape of dump to read, as --from names it;
+    // "dump" when the shape is to be found.
+    std::string dumpShape = "dump";
     OutputFormat to = OutputFormat::c;
     Layout layout = Layout::window;
     std::string name = "code";

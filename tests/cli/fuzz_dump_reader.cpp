@@ -1,7 +1,7 @@
-// libFuzzer target for --from dump's reader: no text crashes it or makes it
-// read out of bounds; a text read in any pieces gives the same bytes or the same
-// refusal; and the bytes of any text it accepts, written as our array and read
-// back, are those bytes again.
+// libFuzzer target for --from dump's reader, finding the shape or given one: no
+// text crashes it or makes it read out of bounds; a text read in any pieces gives
+// the same bytes or the same refusal; and the bytes of any text it accepts, written
+// as our array and read back, are those bytes again.
 #include "ArrayWriter.h"
 #include "Declaration.h"
 #include "DumpReader.h"
@@ -23,14 +23,15 @@ struct Read {
     std::string refusal;
 };
 
-Read readInPieces(std::string_view text, std::size_t piece) {
+Read readInPieces(std::string_view text, std::size_t piece,
+                  const cli::dump::Shape *chosen = nullptr) {
     Read result{false, true, {}, {}};
     cli::dump::ByteSink sink([&](std::string_view bytes) {
         if (result.bytes.size() + bytes.size() > kMostBytesKept)
             throw TooManyBytes{};
         result.bytes += bytes;
     });
-    cli::dump::DumpReader reader;
+    cli::dump::DumpReader reader(chosen);
     std::optional<cli::dump::Fault> fault;
     try {
         for (std::size_t at = 0; at < text.size() && !fault; at += piece)
@@ -51,12 +52,15 @@ Read readInPieces(std::string_view text, std::size_t piece) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size < 1)
         return 0;
-    // The first byte picks the pieces the text comes in.
+    // The first byte picks the pieces the text comes in, and the shape, or none.
     const std::size_t piece = data[0] % 7 + 1;
+    const auto shapes = cli::dump::shapes();
+    const std::size_t shape = data[0] / 8 % (shapes.size() + 1);
+    const cli::dump::Shape *chosen = shape < shapes.size() ? &shapes[shape] : nullptr;
     const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
 
-    const Read whole = readInPieces(text, text.size() + 1);
-    const Read pieces = readInPieces(text, piece);
+    const Read whole = readInPieces(text, text.size() + 1, chosen);
+    const Read pieces = readInPieces(text, piece, chosen);
     // Pieces may refuse a later line before the whole text's run grows too large.
     if (whole.tooLarge || pieces.tooLarge)
         return 0;

@@ -19,6 +19,9 @@ printf 'Hello, fuzzer!\000\377\000\000\000\000\000\000\000\000\000\000\000\000\0
 { printf '\004'; xxd -i "$build_dir/sample"; } >"$build_dir/corpus/array"
 printf '\005"\\x41\\x42"' >"$build_dir/corpus/escapes"
 printf '\006 41 42 43' >"$build_dir/corpus/bare"
+{ printf '\007'; od -A x -t x1z "$build_dir/sample"; } >"$build_dir/corpus/od-text"
+printf '\010x = [0x41, 0x42]\nlet y: [u8; 1] = [1];\n41:42-43\n' >"$build_dir/corpus/lists"
+printf '\011\t0x0000:  4500 003c 2041  E..<.A\n0000  45 00 20   E. \n' >"$build_dir/corpus/packet"
 # The fuzzer makes the same random choices in every run: an input that fails in CI
 # fails again on the developer's machine.
 random_start=1

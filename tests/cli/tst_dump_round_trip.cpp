@@ -18,6 +18,9 @@ struct Dumper {
     const char *name;
     std::string command; // given the file "data"; "$F" is hexloom-format
     std::size_t skipped = 0;
+    // What a refusal says where the dump may not show its bytes, as xxd's groups
+    // of several bytes whose order no text column shows; else none is allowed.
+    const char *mayRefuse = nullptr;
 };
 
 void PrintTo(const Dumper &d, std::ostream *os) {
@@ -36,6 +39,10 @@ std::string randomBytes(std::size_t size, unsigned variant) {
     return bytes;
 }
 
+const char *const kOrderNotShown = "no text column shows which";
+// od's dump of nothing, 000000, is as well three zero bytes.
+const char *const kNothingButAnOffset = "--from od or --from pairs";
+
 class DumpRoundTrip : public testing::TestWithParam<Dumper> {};
 
 TEST_P(DumpRoundTrip, GivesBackTheBytes) {
@@ -52,6 +59,9 @@ TEST_P(DumpRoundTrip, GivesBackTheBytes) {
             const ShellOutput back =
                 runShell(folder.path(), "'" + kTool + "' --from dump --to binary dump 2>&1");
             const std::string expected = bytes.substr(std::min(size, GetParam().skipped));
+            if (back.status == 2 && GetParam().mayRefuse &&
+                back.output.find(GetParam().mayRefuse) != std::string::npos)
+                continue;
             EXPECT_EQ(back.status, 0)
                 << size << " bytes, variant " << variant << ": " << back.output << "\n"
                 << folder.read("dump");
@@ -63,17 +73,20 @@ TEST_P(DumpRoundTrip, GivesBackTheBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DumpRoundTrip,
     testing::Values(
-        Dumper{"xxd", "xxd data"}, Dumper{"xxd_one_byte_groups", "xxd -g 1 data"},
-        Dumper{"xxd_one_group", "xxd -g 0 -c 7 data"},
-        Dumper{"xxd_upper_case_wide", "xxd -u -c 20 -g 4 data"},
-        Dumper{"xxd_odd_groups", "xxd -g 3 -c 11 data"}, Dumper{"xxd_autoskip", "xxd -a data"},
-        Dumper{"xxd_seek", "xxd -s 5 data", 5}, Dumper{"xxd_plain", "xxd -p data"},
+        Dumper{"xxd", "xxd data", 0, kOrderNotShown},
+        Dumper{"xxd_one_byte_groups", "xxd -g 1 data"},
+        Dumper{"xxd_one_group", "xxd -g 0 -c 7 data", 0, kOrderNotShown},
+        Dumper{"xxd_upper_case_wide", "xxd -u -c 20 -g 4 data", 0, kOrderNotShown},
+        Dumper{"xxd_odd_groups", "xxd -g 3 -c 11 data", 0, kOrderNotShown},
+        Dumper{"xxd_autoskip", "xxd -a -g 1 data"}, Dumper{"xxd_seek", "xxd -s 5 -g 1 data", 5},
+        Dumper{"xxd_plain", "xxd -p data"},
         Dumper{"xxd_plain_narrow", "xxd -p -c 5 data"}, Dumper{"xxd_include", "xxd -i data"},
         Dumper{"xxd_include_stdin", "xxd -i < data"},
         Dumper{"xxd_include_upper_case", "xxd -i -u -c 5 data"},
         Dumper{"hexdump_canonical", "hexdump -C data"},
-        Dumper{"od_hex_offsets", "od -A x -t x1 data"},
-        Dumper{"od_hex_offsets_narrow", "od -A x -t x1 -w5 data"},
+        Dumper{"od_hex_offsets", "od -A x -t x1 data", 0, kNothingButAnOffset},
+        Dumper{"od_hex_offsets_narrow", "od -A x -t x1 -w5 data", 0, kNothingButAnOffset},
+        Dumper{"od_text_column", "od -A x -t x1z -w7 data", 0, kNothingButAnOffset},
         Dumper{"od_without_offsets", "od -A n -t x1 -v data"},
         Dumper{"hexloom_format", "\"$F\" --from binary data"},
         Dumper{"hexloom_format_lf_lower_one_a_line", "\"$F\" --from binary --lf --lower -c 1 data"},

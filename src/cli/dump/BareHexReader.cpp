@@ -14,60 +14,116 @@ std::string describe(char c) {
     if (c == '*')
         return "found '*', which stands for repeated lines, yet without offsets (as od -A n "
                "writes) nothing shows how many";
-    if (c > ' ' && c < 0x7F)
-        return std::string("found '") + c + "', not a hex digit or a blank";
-    char text[64];
-    std::snprintf(text, sizeof text, "found the byte 0x%02X, not a hex digit or a blank",
-                  static_cast<unsigned char>(c));
-    return text;
+    return "found " + characterShown(c) + ", not a hex digit or a blank";
+}
+
+std::string digits(std::uint64_t count) {
+    return std::to_string(count) + " hex digits";
 }
 
 constexpr const char *kAfterShorter =
     "found a group after a shorter one: only the last group may be shorter than the first";
+constexpr const char *kWords =
+    ", as od -t x2 and hexdump write words: their bytes are in the order of the machine "
+    "that dumped them, which the text does not show (--from pairs reads the digits in the "
+    "order written)";
+constexpr const char *kMixed = "found pairs joined by ':' or '-' and groups of more than "
+                               "two digits in one text: one of them is no data";
 
 } // namespace
+
+std::optional<Fault> BareHexReader::startGroup() {
+    groupStart_ = here_;
+    digitsSinceJoint_ = 0;
+    // A group is checked when it ends, but one after a shorter group is wrong
+    // from its first digit: no byte of it may be written.
+    if (afterShorter_)
+        return fault(here_, kAfterShorter);
+    if (!wordsInOrder_ && lineHasLongGroup_)
+        return fault(here_, std::string("found a second group on a line that holds one of more "
+                                        "than two digits") +
+                                kWords);
+    return std::nullopt;
+}
+
+std::optional<Fault> BareHexReader::separator(char c) {
+    if (groupLength_ == 0 || digitsSinceJoint_ != 2)
+        return fault(here_,
+                     "found " + characterShown(c) + " that does not join two pairs of hex digits");
+    joined_ = true;
+    afterJoint_ = true;
+    digitsSinceJoint_ = 0;
+    return std::nullopt;
+}
 
 std::optional<Fault> BareHexReader::endGroup() {
     const std::uint64_t length = groupLength_;
     groupLength_ = 0;
+    if (joined_) {
+        joined_ = false;
+        if (afterJoint_ || digitsSinceJoint_ != 2)
+            return fault(here_, "found a pair joined by ':' or '-' that is not two hex digits");
+        sawJoined_ = true;
+        if (sawLongGroup_)
+            return fault(groupStart_, kMixed);
+        return std::nullopt;
+    }
     if (length % 2 != 0)
-        return fault(groupStart_, "found a group of " + std::to_string(length) +
-                                      " hex digits, which is no whole number of pairs");
+        return fault(groupStart_, "found a group of " + digits(length) +
+                                      ", which is no whole number of pairs");
+    if (length > 2) {
+        if (!wordsInOrder_ && groupStart_.column != 1)
+            return fault(groupStart_,
+                         "found a group of " + digits(length) + " after a blank" + kWords);
+        lineHasLongGroup_ = true;
+        sawLongGroup_ = true;
+        if (sawJoined_)
+            return fault(groupStart_, kMixed);
+    }
     if (firstLength_ == 0) {
         firstLength_ = length;
         return std::nullopt;
     }
     if (length > firstLength_)
-        return fault(groupStart_, "found a group of " + std::to_string(length) +
-                                      " hex digits after a first of " +
+        return fault(groupStart_, "found a group of " + digits(length) + " after a first of " +
                                       std::to_string(firstLength_) +
                                       " (an offset before the data?)");
     afterShorter_ = length < firstLength_;
     return std::nullopt;
 }
 
+std::optional<Fault> BareHexReader::readCharacter(char c) {
+    if (isHexDigit(c)) {
+        if (groupLength_ == 0)
+            if (auto fault = startGroup())
+                return fault;
+        if (joined_ && digitsSinceJoint_ == 2)
+            return fault(here_, "found a third hex digit in a pair joined by ':' or '-'");
+        afterJoint_ = false;
+        ++digitsSinceJoint_;
+        if (groupLength_++ % 2 == 0)
+            high_ = c;
+        else
+            bytes_ += pairValue(high_, c);
+        return std::nullopt;
+    }
+    if (c == ':' || c == '-')
+        return separator(c);
+    if (!isBlank(c))
+        return fault(here_, describe(c));
+    if (groupLength_ > 0)
+        if (auto fault = endGroup())
+            return fault;
+    if (c == '\n' || c == '\r')
+        lineHasLongGroup_ = false;
+    return std::nullopt;
+}
+
 std::optional<Fault> BareHexReader::read(std::string_view text, ByteSink &sink) {
     bytes_.clear();
     for (const char c : text) {
-        if (isHexDigit(c)) {
-            if (groupLength_ == 0) {
-                groupStart_ = here_;
-                // A group is checked when it ends, but one after a shorter group is
-                // wrong from its first digit: no byte of it may be written.
-                if (afterShorter_)
-                    return fault(here_, kAfterShorter);
-            }
-            if (groupLength_++ % 2 == 0)
-                high_ = c;
-            else
-                bytes_ += pairValue(high_, c);
-        } else if (isBlank(c)) {
-            if (groupLength_ > 0)
-                if (auto fault = endGroup())
-                    return fault;
-        } else {
-            return fault(here_, describe(c));
-        }
+        if (auto fault = readCharacter(c))
+            return fault;
         here_.advance(c);
     }
     sink.append(bytes_);

@@ -1,106 +1,168 @@
 #include "DumpReader.h"
 
-#include "BareHexReader.h"
-#include "CArrayReader.h"
-#include "EscapeReader.h"
-#include "HexDigits.h"
-#include "LineDumps.h"
-#include "OdOrBareReader.h"
-
 #include <algorithm>
 
 namespace cli::dump {
 
 namespace {
 
-// Enough of a line to tell its shape, for a text of one very long line.
-constexpr std::size_t kEnoughToChoose = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Enough of the first line to tell what it looks like.
+constexpr std::size_t kEnoughOfALine = 4096;
 
-bool isHexOrBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return isHexDigit(c) || c == ' ' || c == '\t'; });
-}
-
-// "OFFSET XX XX ...", an offset of od's at least six digits, then blank-led pairs.
-bool looksLikeOd(std::string_view line) {
-    const std::size_t digits = hexRun(line);
-    if (digits < 6 || digits > 16)
-        return false;
-    for (std::size_t at = digits; at < line.size(); at += 3)
-        if (line[at] != ' ' || hexRun(line.substr(at + 1, 3)) != 2)
-            return false;
-    return true;
-}
-
-std::unique_ptr<ShapeReader> readerFor(std::string_view line) {
-    if (line.find("\\x") != std::string_view::npos)
-        return std::make_unique<EscapeReader>();
-    const std::size_t digits = hexRun(line);
-    const bool startsWithOffset = digits > 0 && digits <= 16;
-    if (startsWithOffset && line.substr(digits, 1) == ":")
-        return std::make_unique<XxdReader>();
-    if (startsWithOffset && line.substr(digits, 2) == "  " && line.ends_with('|'))
-        return std::make_unique<HexdumpReader>();
-    if (!isHexOrBlank(line))
-        return std::make_unique<CArrayReader>();
-    if (looksLikeOd(line)) {
-        // Bare pairs have no group shorter than the first before their last, so
-        // two pairs after an offset of a width od -A x does not write can only
-        // be od's in another radix, which its reader names.
-        if (digits != OdReader::kHexOffsetDigits && line.size() > digits + 3)
-            return std::make_unique<OdReader>();
-        return std::make_unique<OdOrBareReader>();
-    }
-    return std::make_unique<BareHexReader>();
+std::string bytesCounted(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
 } // namespace
 
-void DumpReader::chooseShape() {
-    std::string_view text = pending_;
-    while (true) {
-        const std::size_t lineBreak = text.find('\n');
-        std::string_view line = text.substr(0, lineBreak);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (line.find_first_not_of(" \t\v\f\r") != std::string_view::npos ||
-            lineBreak == std::string_view::npos) {
-            shape_ = readerFor(line);
+DumpReader::Candidate::Candidate(const Shape &shape, Choice choice)
+    : shape(shape), reader(shape.make(choice)),
+      heldSink([this](std::string_view bytes) { held += bytes; }) {}
+
+DumpReader::DumpReader(const Shape *chosen) {
+    if (chosen) {
+        candidates_.push_back(std::make_unique<Candidate>(*chosen, Choice::chosen));
+        settled_ = true;
+        return;
+    }
+    for (const Shape &shape : shapes())
+        candidates_.push_back(std::make_unique<Candidate>(shape, Choice::found));
+}
+
+void DumpReader::drop(std::size_t index, Fault fault) {
+    refusals_.push_back({&candidates_[index]->shape, std::move(fault)});
+    candidates_.erase(candidates_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::optional<Fault> DumpReader::chooseRefusal() const {
+    std::string_view line = firstLine_;
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    const Refusal *chosen = nullptr;
+    for (const bool meant : {true, false}) {
+        for (const Refusal &refusal : refusals_) {
+            if (meant && !refusal.shape->looksLike(line))
+                continue;
+            // On a tie, the shape listed first.
+            if (!chosen || refusal.fault.after(chosen->fault) ||
+                (!chosen->fault.after(refusal.fault) && refusal.shape < chosen->shape))
+                chosen = &refusal;
+        }
+        if (chosen)
+            return chosen->fault;
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> DumpReader::refusal(std::optional<Fault> lastFault) {
+    if (!lastFault || refusals_.empty())
+        return lastFault;
+    refusals_.push_back({&candidates_.front()->shape, std::move(*lastFault)});
+    return chooseRefusal();
+}
+
+void DumpReader::noteFirstLine(std::string_view text) {
+    for (const char c : text) {
+        if (c != '\n') {
+            if (firstLine_.size() < kEnoughOfALine)
+                firstLine_ += c;
+            continue;
+        }
+        if (firstLine_.find_first_not_of(" \t\v\f\r") != std::string::npos) {
+            firstLineKnown_ = true;
             return;
         }
-        text.remove_prefix(lineBreak + 1);
+        firstLine_.clear();
     }
+}
+
+Fault DumpReader::ambiguity(bool wholeText) const {
+    std::string shapes, choices;
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        const char *const joint = i == 0 ? "" : i + 1 == candidates_.size() ? " and " : ", ";
+        const Candidate &candidate = *candidates_[i];
+        shapes += joint + std::string(candidate.shape.description);
+        if (wholeText)
+            shapes += " (" + bytesCounted(candidate.held.size()) + ")";
+        choices += (i == 0 ? "" : i + 1 == candidates_.size() ? " or " : ", ") +
+                   std::string("--from ") + std::string(candidate.shape.name);
+    }
+    return Fault::ofWholeText(
+        (wholeText ? "the text fits " : "the first " + bytesCounted(kMostHeldBytes) +
+                                            " read fit ") +
+        shapes + ", which give other bytes: choose the shape with " + choices);
+}
+
+std::optional<Fault> DumpReader::settle(ByteSink &sink) {
+    if (candidates_.empty())
+        return chooseRefusal();
+    if (candidates_.size() == 1) {
+        settled_ = true;
+        Candidate &last = *candidates_.front();
+        sink.append(last.held);
+        std::string().swap(last.held);
+        return std::nullopt;
+    }
+    std::size_t held = 0;
+    for (const auto &candidate : candidates_)
+        held += candidate->held.size();
+    if (held > kMostHeldBytes)
+        return ambiguity(false);
+    return std::nullopt;
+}
+
+std::optional<Fault> DumpReader::readAll(std::string_view text, ByteSink &sink) {
+    if (!firstLineKnown_)
+        noteFirstLine(text);
+    if (settled_)
+        return refusal(candidates_.front()->reader->read(text, sink));
+    for (std::size_t i = candidates_.size(); i-- > 0;) {
+        Candidate &candidate = *candidates_[i];
+        auto fault = candidate.reader->read(text, candidate.heldSink);
+        candidate.heldSink.flush();
+        if (fault)
+            drop(i, std::move(*fault));
+    }
+    return settle(sink);
 }
 
 std::optional<Fault> DumpReader::read(std::string_view text, ByteSink &sink) {
-    if (shape_)
-        return shape_->read(text, sink);
-    pending_ += text;
-    // A byte-order mark is no part of the text.
-    if (!markChecked_ && pending_.size() >= 3) {
-        markChecked_ = true;
-        if (pending_.starts_with("\xEF\xBB\xBF"))
-            pending_.erase(0, 3);
-    }
-    const std::size_t content = pending_.find_first_not_of(" \t\v\f\r\n");
-    if (content == std::string::npos ||
-        (pending_.find('\n', content) == std::string::npos && pending_.size() < kEnoughToChoose))
+    if (markChecked_)
+        return readAll(text, sink);
+    // A byte-order mark is no part of the text; it may come a byte at a time.
+    start_ += text;
+    if (start_.size() < kByteOrderMark.size())
         return std::nullopt;
-    chooseShape();
-    const std::string whole = std::move(pending_);
-    pending_.clear();
-    return shape_->read(whole, sink);
+    markChecked_ = true;
+    const std::string start = std::move(start_);
+    return readAll(std::string_view(start).substr(start.starts_with(kByteOrderMark) ? 3 : 0),
+                   sink);
 }
 
 std::optional<Fault> DumpReader::finish(ByteSink &sink) {
-    if (!shape_) {
-        if (pending_.find_first_not_of(" \t\v\f\r\n") == std::string::npos)
-            return std::nullopt;
-        chooseShape();
-        if (auto fault = shape_->read(pending_, sink))
+    if (!markChecked_) {
+        markChecked_ = true;
+        const std::string start = std::move(start_);
+        if (auto fault = readAll(start, sink))
             return fault;
     }
-    return shape_->finish(sink);
+    if (settled_)
+        return refusal(candidates_.front()->reader->finish(sink));
+    for (std::size_t i = candidates_.size(); i-- > 0;) {
+        Candidate &candidate = *candidates_[i];
+        auto fault = candidate.reader->finish(candidate.heldSink);
+        candidate.heldSink.flush();
+        if (fault)
+            drop(i, std::move(*fault));
+    }
+    const bool allAlike =
+        std::all_of(candidates_.begin(), candidates_.end(),
+                    [&](const auto &candidate) { return candidate->held == candidates_[0]->held; });
+    if (candidates_.size() > 1 && !allAlike)
+        return ambiguity(true);
+    candidates_.resize(std::min<std::size_t>(candidates_.size(), 1));
+    return settle(sink);
 }
 
 } // namespace cli::dump

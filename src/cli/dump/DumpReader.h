@@ -1,27 +1,65 @@
-// --from dump: the shape of the text is told from its first line that is not
-// blank, and the text is then read by that shape's rules to the end. A text
-// that fits no shape is refused where it departs from the one it began as.
+// Reads a dump by the shape the user chose, or finds the shape: every shape's
+// reader takes the text until it refuses it, and the bytes are held back while
+// more than one still fits. A text is read only when exactly one shape fits it,
+// or when all that fit give the same bytes; a text that fits shapes giving other
+// bytes is refused with their names, and a text that fits none where the shape
+// that went furthest refused it.
 #pragma once
 
-#include "ShapeReader.h"
+#include "Shapes.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace cli::dump {
 
 class DumpReader {
 public:
+    // Without a shape, --from dump: the shape is found.
+    explicit DumpReader(const Shape *chosen = nullptr);
+
     [[nodiscard]] std::optional<Fault> read(std::string_view text, ByteSink &sink);
     [[nodiscard]] std::optional<Fault> finish(ByteSink &sink);
 
-private:
-    // Chooses the shape by the first line of `pending_` that is not blank.
-    void chooseShape();
+    // More than a dump holds before its layout tells its shape: past this much held
+    // back, a text that still fits shapes giving other bytes is refused.
+    static constexpr std::size_t kMostHeldBytes = 4 << 20;
 
-    std::string pending_;
+private:
+    struct Candidate {
+        Candidate(const Shape &shape, Choice choice);
+
+        const Shape &shape;
+        std::unique_ptr<ShapeReader> reader;
+        std::string held;
+        ByteSink heldSink;
+    };
+
+    std::optional<Fault> readAll(std::string_view text, ByteSink &sink);
+    // Drops the candidate that refused the text, keeping its fault.
+    void drop(std::size_t index, Fault fault);
+    // Hands the one candidate left its sink, or refuses a text no shape fits.
+    std::optional<Fault> settle(ByteSink &sink);
+    Fault ambiguity(bool wholeText) const;
+    // The fault of the last shape left, or of one dropped before: of the shapes
+    // the first line looks like, the one that went furthest.
+    std::optional<Fault> refusal(std::optional<Fault> lastFault);
+    std::optional<Fault> chooseRefusal() const;
+    void noteFirstLine(std::string_view text);
+
+    std::vector<std::unique_ptr<Candidate>> candidates_;
+    bool settled_ = false;
+    struct Refusal {
+        const Shape *shape;
+        Fault fault;
+    };
+    std::vector<Refusal> refusals_;
+    // The first line that is not blank, which tells what the text was meant as.
+    std::string firstLine_;
+    bool firstLineKnown_ = false;
+    std::string start_;
     bool markChecked_ = false;
-    std::unique_ptr<ShapeReader> shape_;
 };
 
 } // namespace cli::dump

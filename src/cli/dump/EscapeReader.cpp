@@ -14,7 +14,7 @@ bool isBetweenEscapes(char c) {
 } // namespace
 
 Fault EscapeReader::fault(std::string found) const {
-    return {here_.line, here_.column, "\\x and two hex digits, such as \\x41", std::move(found)};
+    return {here_.line, here_.column, kDescription, std::move(found)};
 }
 
 std::optional<Fault> EscapeReader::readCharacter(char c) {
@@ -28,8 +28,15 @@ std::optional<Fault> EscapeReader::readCharacter(char c) {
         step_ = Step::between;
         if (c == '\\')
             step_ = Step::backslash;
+        else if (c == 'b' || c == 'B')
+            step_ = Step::bytesPrefix;
         else if (!isBetweenEscapes(c))
             return fault("found " + characterShown(c));
+        return std::nullopt;
+    case Step::bytesPrefix:
+        if (c != '"' && c != '\'')
+            return fault("found " + characterShown(c) + " after 'b', where a quote opens a string");
+        step_ = Step::between;
         return std::nullopt;
     case Step::backslash:
         if (c != 'x')

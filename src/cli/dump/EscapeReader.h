@@ -1,5 +1,5 @@
 // Strings of \x escapes, as C, Python and shells write bytes: "\x41\x42", with
-// or without quotes, over as many lines as they like. Each escape has exactly
+// or without quotes (Python's and Rust's b'\x41' too), over as many lines as they like. Each escape has exactly
 // two digits, and no hex digit may follow it, which C would read as part of it.
 #pragma once
 
@@ -13,8 +13,10 @@ public:
     std::optional<Fault> read(std::string_view text, ByteSink &sink) override;
     std::optional<Fault> finish(ByteSink &sink) override;
 
+    static constexpr const char *kDescription = "\\x and two hex digits, such as \\x41";
+
 private:
-    enum class Step { between, backslash, x, oneDigit, twoDigits };
+    enum class Step { between, bytesPrefix, backslash, x, oneDigit, twoDigits };
 
     std::optional<Fault> readCharacter(char c);
     Fault fault(std::string found) const;

@@ -1,5 +1,5 @@
 // Why a dump was refused: where, what shape was expected there, and what stood
-// there instead.
+// there instead; or, for a text that fits several shapes, which and why.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,22 @@ struct Fault {
     std::uint64_t column;
     std::string expected;
     std::string found;
+    // A fault of the whole text rather than of one place in it, found at its end.
+    bool wholeText = false;
+
+    [[nodiscard]] static Fault ofWholeText(std::string what) {
+        return {UINT64_MAX, 0, {}, std::move(what), true};
+    }
 
     [[nodiscard]] std::string message() const {
+        if (wholeText)
+            return found;
         return "line " + std::to_string(line) + ", column " + std::to_string(column) +
                ": expected " + expected + "; " + found;
+    }
+    // Whether this fault lies further into the text than `other`.
+    [[nodiscard]] bool after(const Fault &other) const {
+        return line != other.line ? line > other.line : column > other.column;
     }
 };
 

@@ -26,7 +26,6 @@ std::optional<std::string> OffsetChain::reach(std::uint64_t offset, ByteSink &si
         next_ = offset;
         return std::nullopt;
     }
-    ++linked_;
     if (repeating_) {
         repeating_ = false;
         const std::uint64_t gap = offset - next_;
@@ -130,7 +129,9 @@ std::optional<Fault> LineShapeReader::finish(ByteSink &sink) {
         if (auto fault = takeLine(last, sink))
             return fault;
     }
-    return chainFault(lineNumber_ - 1, chain_.finish(closesWithOffset()));
+    if (auto fault = chainFault(lineNumber_ - 1, chain_.finish(closesWithOffset())))
+        return fault;
+    return finishShape();
 }
 
 } // namespace cli::dump

@@ -21,7 +21,6 @@ public:
     bool follow(std::uint64_t offset, std::string_view bytes, ByteSink &sink) {
         if (offset != next_ || repeating_ || ended_ || !started_)
             return false;
-        ++linked_;
         sink.append(bytes);
         lastLine_ = bytes;
         next_ = offset + bytes.size();
@@ -34,9 +33,8 @@ public:
     // At the end of the text; `needsEnd` when the dump always closes with an offset.
     [[nodiscard]] std::optional<std::string> finish(bool needsEnd) const;
 
-    bool ended() const { return ended_; }
-    // How many offsets have been checked against the one before them.
-    std::uint64_t linked() const { return linked_; }
+    // Whether a line has been given yet.
+    bool started() const { return started_; }
 
 private:
     [[nodiscard]] std::optional<std::string> reach(std::uint64_t offset, ByteSink &sink);
@@ -45,7 +43,6 @@ private:
     bool repeating_ = false;
     bool ended_ = false;
     std::uint64_t next_ = 0;
-    std::uint64_t linked_ = 0;
     std::string_view lastLine_;
     // The line a '*' repeats, copied when the '*' comes.
     std::string repeated_;
@@ -64,6 +61,8 @@ protected:
                                           ByteSink &sink) = 0;
     // Whether the dump always closes with a line of the offset where it ends.
     virtual bool closesWithOffset() const = 0;
+    // What the shape checks of the whole text once it has all been read.
+    virtual std::optional<Fault> finishShape() { return std::nullopt; }
 
     // As many whole lines at the start of `text` as can be read by a quicker
     // rule that gives what readLine() would; a line it does not fit is left to
@@ -88,11 +87,13 @@ protected:
     // A line's bytes, kept to spare an allocation a line.
     std::string bytes_;
 
+    // The number of the line being read, from 1.
+    std::uint64_t lineNumber_ = 1;
+
 private:
     std::optional<Fault> takeLine(std::string_view text, ByteSink &sink);
 
     std::string line_;
-    std::uint64_t lineNumber_ = 1;
 };
 
 } // namespace cli::dump

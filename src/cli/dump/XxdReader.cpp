@@ -2,15 +2,57 @@
 #include "LineDumps.h"
 #include "TextColumn.h"
 
+#include <algorithm>
+
 namespace cli::dump {
+
+namespace {
+
+bool isPalindrome(std::string_view text) {
+    return std::equal(text.begin(), text.begin() + text.size() / 2, text.rbegin());
+}
+
+} // namespace
+
+void XxdReader::lookForOrder() {
+    const std::string_view bytes = bytes_;
+    for (std::size_t at = 0; at + groupBytes_ <= bytes.size(); at += groupBytes_) {
+        const std::string_view group = bytes.substr(at, groupBytes_);
+        if (isPalindrome(group))
+            continue;
+        std::string shown(group.size(), '.');
+        for (std::size_t i = 0; i < group.size(); ++i)
+            if (group[i] >= 0x20 && group[i] <= 0x7E)
+                shown[i] = group[i];
+        if (!isPalindrome(shown)) {
+            orderShown_ = true;
+            return;
+        }
+        if (orderUnshownLine_ == 0)
+            orderUnshownLine_ = lineRead_;
+    }
+}
+
+std::optional<Fault> XxdReader::finishShape() {
+    if (orderShown_ || orderUnshownLine_ == 0)
+        return std::nullopt;
+    return Fault::ofWholeText(
+        std::string(kDescription) + ": its groups of " + std::to_string(groupBytes_) +
+        " bytes, from line " + std::to_string(orderUnshownLine_) +
+        " on, may be in the order written or, as xxd -e writes them, in the machine's, and no "
+        "text column shows which; dump with xxd -g1 or xxd -p");
+}
 
 std::optional<Fault> XxdReader::readLine(std::string_view text, std::uint64_t line,
                                          ByteSink &sink) {
     if (text == "*") {
         return chainFault(line, chain_.repeat());
     }
-    if (const auto offset = readAlike(text))
+    lineRead_ = line;
+    if (const auto offset = readAlike(text)) {
+        noteOrder();
         return chainFault(line, chain_.data(*offset, bytes_, sink));
+    }
     const std::size_t digits = hexRun(text);
     const auto offset = offsetValue(text.substr(0, digits));
     if (!offset || text.substr(digits, 2) != ": ")
@@ -20,6 +62,7 @@ std::optional<Fault> XxdReader::readLine(std::string_view text, std::uint64_t li
     bytes.clear();
     Layout layout{text.size(), digits, 0, {}, {}};
     std::size_t at = digits + 2;
+    std::size_t firstGroupBytes = 0;
     while (true) {
         const std::size_t groupStart = at;
         for (; at + 1 < text.size() && isHexDigit(text[at]) && isHexDigit(text[at + 1]); at += 2) {
@@ -30,6 +73,8 @@ std::optional<Fault> XxdReader::readLine(std::string_view text, std::uint64_t li
             return fault(line, groupStart, "a group of an odd number of hex digits");
         if (at == groupStart)
             return fault(line, at, "no hex digits after the offset");
+        if (firstGroupBytes == 0)
+            firstGroupBytes = (at - groupStart) / 2;
         // Groups are one blank apart; two blanks end them, before the text column.
         if (at + 1 < text.size() && text[at] == ' ' && isHexDigit(text[at + 1]))
             ++at;
@@ -51,6 +96,9 @@ std::optional<Fault> XxdReader::readLine(std::string_view text, std::uint64_t li
         if (text[blank] == ' ')
             layout.blanks.push_back(static_cast<std::uint16_t>(blank));
     layout_ = std::move(layout);
+    if (groupBytes_ == 0)
+        groupBytes_ = firstGroupBytes;
+    noteOrder();
     return chainFault(line, chain_.data(*offset, bytes, sink));
 }
 
@@ -107,6 +155,8 @@ LineShapeReader::Run XxdReader::readRun(std::string_view text, ByteSink &sink) {
         const auto offset = readAlike(rest.substr(0, length));
         if (!offset || !chain_.follow(*offset, bytes_, sink))
             return run;
+        lineRead_ = lineNumber_ + run.lines;
+        noteOrder();
         run.characters += lineBreak + 1;
         ++run.lines;
     }

@@ -1,0 +1,114 @@
+#include "PacketReader.h"
+
+#include "HexDigits.h"
+#include "TextColumn.h"
+
+namespace cli::dump {
+
+namespace {
+
+// tshark shows each byte from 20 to 7E as itself, as the text columns of the
+// other dumps do; tcpdump shows a blank as '.' too.
+bool showsAsTcpdumpText(std::string_view text, std::string_view bytes) {
+    std::string visible(bytes);
+    for (char &byte : visible)
+        if (byte == ' ')
+            byte = '\0';
+    return showsAsText(text, visible);
+}
+
+bool isDataLine(std::string_view text) {
+    const std::size_t digits = hexRun(text);
+    return text[0] == '\t' || text[0] == ' ' || (digits >= 4 && text.substr(digits, 1) == " ");
+}
+
+} // namespace
+
+std::optional<Fault> PacketReader::readDataLine(std::string_view text, std::uint64_t line,
+                                                std::uint64_t &offset) {
+    // tcpdump's lines are indented and their offsets written as 0x0010:.
+    const bool tcpdump = text[0] == '\t' || text[0] == ' ';
+    std::size_t at = tcpdump ? text.find_first_not_of(" \t") : 0;
+    if (tcpdump) {
+        if (text.substr(at, 2) != "0x")
+            return fault(line, at, "an indented line that does not start with an offset 0x0000:");
+        at += 2;
+    }
+    // Both write offsets four digits wide, more only where the value needs them.
+    const std::size_t digits = hexRun(text.substr(at));
+    const auto value = digits == 4 || (digits > 4 && text[at] != '0')
+                           ? offsetValue(text.substr(at, digits))
+                           : std::nullopt;
+    if (!value)
+        return fault(line, at, "an offset of four hex digits");
+    offset = *value;
+    at += digits;
+    if (tcpdump) {
+        if (text.substr(at, 3) != ":  ")
+            return fault(line, at, "the offset is not followed by ':' and two blanks");
+        at += 3;
+    } else {
+        const std::size_t blanks = text.find_first_not_of(' ', at) - at;
+        if (blanks != 2 && blanks != 3)
+            return fault(line, at, "the offset is not followed by two or three blanks");
+        at += blanks;
+    }
+    // tcpdump groups two bytes (the last may be one), the others write each on
+    // its own; one blank between, two or more before the text column.
+    std::string &bytes = bytes_;
+    bytes.clear();
+    const std::size_t groupDigits = tcpdump ? 4 : 2;
+    while (true) {
+        const std::size_t run = hexRun(text.substr(at, groupDigits + 1));
+        if (run != groupDigits && !(tcpdump && run == 2))
+            break;
+        for (std::size_t pair = at; pair < at + run; pair += 2)
+            bytes += pairValue(text[pair], text[pair + 1]);
+        at += run;
+        if (run != groupDigits || text.substr(at, 1) != " " || text.substr(at + 1, 1) == " ")
+            break;
+        ++at;
+    }
+    if (bytes.empty())
+        return fault(line, at, "no hex digits after the offset");
+    const std::size_t textStart = text.find_first_not_of(' ', at);
+    if (textStart == std::string_view::npos || textStart < at + 2 ||
+        text.size() - textStart != bytes.size())
+        return fault(line, at,
+                     "the text column is not " + std::to_string(bytes.size()) +
+                         " characters after the hex and at least two blanks");
+    const std::string_view shown = text.substr(textStart);
+    if (tcpdump ? !showsAsTcpdumpText(shown, bytes) : !showsAsText(shown, bytes))
+        return fault(line, textStart, "the text column does not show the bytes of the hex");
+    return std::nullopt;
+}
+
+std::optional<Fault> PacketReader::readLine(std::string_view text, std::uint64_t line,
+                                            ByteSink &sink) {
+    if (!isDataLine(text)) {
+        if (summaryLine_ == 0)
+            summaryLine_ = line;
+        inPacket_ = false;
+        return std::nullopt;
+    }
+    std::uint64_t offset = 0;
+    if (auto fault = readDataLine(text, line, offset))
+        return fault;
+    if (offset == 0)
+        inPacket_ = true;
+    else if (!inPacket_ || offset != next_)
+        return fault(line, 0,
+                     "offset 0, where a packet starts, or the offset where the line before leads");
+    summaryLine_ = 0;
+    next_ = offset + bytes_.size();
+    sink.append(bytes_);
+    return std::nullopt;
+}
+
+std::optional<Fault> PacketReader::finishShape() {
+    if (summaryLine_ != 0)
+        return fault(summaryLine_, 0, "a packet's lines after its summary");
+    return std::nullopt;
+}
+
+} // namespace cli::dump
