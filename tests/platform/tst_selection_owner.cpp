@@ -1,13 +1,16 @@
-// Copies handed to other programs on X11, read with xclip as another program reads
-// them, on an X server of the test's own: large ones from the owner's thread, small
-// ones by Qt's clipboard, and a paste in this program of its own large copy.
+// Copies handed to other programs on X11, read with xclip and xsel as other programs
+// read them, on an X server of the test's own: large ones from the owner's thread,
+// small ones by Qt's clipboard, and a paste in this program of its own large copy.
 #include "controls/text/SelectionOwner.h"
 #include "controls/text/TextView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+
+#include <unistd.h>
 
 using platform::ClipboardText;
 using platform::SelectionOwner;
@@ -19,13 +22,30 @@ QStringList selectionArguments(QClipboard::Mode mode) {
     return {"-selection", mode == QClipboard::Clipboard ? "clipboard" : "primary"};
 }
 
+// The command line on which `reader`, xclip or xsel, prints the selection.
+QStringList readingArguments(const QString &reader, QClipboard::Mode mode) {
+    if (reader == QLatin1String("xsel"))
+        return {"-o", mode == QClipboard::Clipboard ? "--clipboard" : "--primary"};
+    return QStringList{"-o"} + selectionArguments(mode);
+}
+
 // What another program gets from the selection.
-QByteArray readByAnotherProgram(QClipboard::Mode mode, const QStringList &more = {}) {
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), QStringList{"-o"} + selectionArguments(mode) + more);
-    if (!xclip.waitForFinished(60000))
-        return "(xclip did not end)";
-    return xclip.readAllStandardOutput();
+QByteArray readByAnotherProgram(QClipboard::Mode mode, const QStringList &more = {},
+                                const QString &reader = QStringLiteral("xclip")) {
+    QProcess process;
+    process.start(reader, readingArguments(reader, mode) + more);
+    if (!process.waitForFinished(60000))
+        return "(" + reader.toUtf8() + " did not end)";
+    return process.readAllStandardOutput();
+}
+
+// The memory a process has touched: a reader holds what it has taken of a copy.
+qint64 residentBytes(qint64 pid) {
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
 // Lines of an array, with a character beyond ASCII in each, to `units` or more.
@@ -38,8 +58,9 @@ QString arrayLines(qsizetype units) {
     return text;
 }
 
-QByteArray asTheClipboardCarriesIt(QString text) {
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
+// Split and joined: QString::replace() takes seconds over the largest copies here.
+QByteArray asTheClipboardCarriesIt(const QString &text) {
+    return text.split(QStringLiteral("\r\n")).join(u'\n').toUtf8();
 }
 
 std::shared_ptr<const ClipboardText> whole(const QString &text) {
@@ -52,11 +73,22 @@ class tst_SelectionOwner : public QObject {
     Q_OBJECT
 
     SelectionOwner *owner = nullptr;
+    // Copies of many pieces, made once, and what other programs get of them.
+    struct LargeCopy {
+        std::shared_ptr<const ClipboardText> text;
+        QByteArray bytes;
+    };
+    LargeCopy large;
+    LargeCopy largeInLowerCase;
 
 private slots:
     void initTestCase() {
         owner = SelectionOwner::instance();
         QVERIFY(owner);
+        const QString text = arrayLines(32 << 20);
+        large = {whole(text), asTheClipboardCarriesIt(text)};
+        const QString lower = text.toLower();
+        largeInLowerCase = {whole(lower), asTheClipboardCarriesIt(lower)};
     }
 
     // In one piece and in many, to either selection, to every reader that asks.
@@ -98,6 +130,65 @@ private slots:
         stalled.kill();
         QVERIFY(stalled.waitForFinished());
         QCOMPARE(readByAnotherProgram(QClipboard::Clipboard), expected);
+    }
+
+    // A reader killed at any point of a large copy leaves nothing behind: the next
+    // readers, which the X server may give the killed one's window and which ask for
+    // the same property, get the whole copy, and a copy made meanwhile is theirs.
+    void aKilledReaderLeavesNothingBehind_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QClipboard::Mode>("mode");
+        QTest::addColumn<int>("killAfterMs");
+        // What the reader's memory has grown to, with what it has taken of the copy.
+        QTest::addColumn<qint64>("killHolding");
+        QTest::addColumn<bool>("copyMeanwhile");
+        for (const char *reader : {"xclip", "xsel"}) {
+            for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+                const QByteArray row =
+                    reader +
+                    QByteArray(mode == QClipboard::Clipboard ? ", clipboard" : ", primary");
+                QTest::newRow(row + ", at 0.05 s") << reader << mode << 50 << qint64(0) << false;
+                QTest::newRow(row + ", at 0.15 s") << reader << mode << 150 << qint64(0) << false;
+                QTest::newRow(row + ", mid-transfer")
+                    << reader << mode << 0 << qint64(16 << 20) << false;
+            }
+        }
+        QTest::newRow("xclip, clipboard, mid-transfer, then a new copy")
+            << "xclip" << QClipboard::Clipboard << 0 << qint64(16 << 20) << true;
+        QTest::newRow("xsel, primary, mid-transfer, then a new copy")
+            << "xsel" << QClipboard::Selection << 0 << qint64(16 << 20) << true;
+    }
+    void aKilledReaderLeavesNothingBehind() {
+        QFETCH(QString, reader);
+        QFETCH(QClipboard::Mode, mode);
+        QFETCH(int, killAfterMs);
+        QFETCH(qint64, killHolding);
+        QFETCH(bool, copyMeanwhile);
+        owner->offer(mode, large.text);
+        QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(mode, {}, reader), large.bytes, 10000);
+
+        QProcess killed;
+        killed.start(reader, readingArguments(reader, mode));
+        QVERIFY(killed.waitForStarted());
+        QTest::qWait(killAfterMs);
+        QVERIFY(QTest::qWaitFor([&] { return residentBytes(killed.processId()) >= killHolding; },
+                                60000));
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+
+        QByteArray expected = large.bytes;
+        if (copyMeanwhile) {
+            owner->offer(mode, largeInLowerCase.text);
+            expected = largeInLowerCase.bytes;
+            // The owner takes the new copy a moment later: until then, the old one
+            // is read, whole.
+            QByteArray read;
+            QTRY_VERIFY_WITH_TIMEOUT((read = readByAnotherProgram(mode, {}, reader)) != large.bytes,
+                                     10000);
+            QCOMPARE(read, expected);
+        }
+        for (const char *again : {"xclip", "xsel", "xclip", "xsel"})
+            QCOMPARE(readByAnotherProgram(mode, {}, again), expected);
     }
 
     // Another program's copy takes the clipboard from the owner, which then offers

@@ -77,8 +77,11 @@ public:
 
 private:
     // A copy too large for one request, which its reader takes a piece at a time.
+    // It belongs to the one request that started it: a reader's window and property
+    // name alone do not tell it, as the X server gives a new program the window id
+    // of one that has gone, and xclip, for one, always names the same property.
     struct Transfer {
-        xcb_window_t requestor;
+        xcb_selection_request_event_t request;
         xcb_atom_t property;
         xcb_atom_t type;
         QByteArray bytes;
@@ -98,7 +101,9 @@ private:
     // Writes what `request` asks for to `property`; false if it asks for nothing we have.
     bool give(const xcb_selection_request_event_t &request, xcb_atom_t property);
     void sendNextPiece(xcb_window_t requestor, xcb_atom_t property);
-    void endTransfer(std::vector<Transfer>::iterator transfer);
+    // Ends the transfers `ends` picks; `readerGone` when their reader's window is
+    // gone, which then takes no more requests of ours.
+    template <class Predicate> void endTransfers(Predicate ends, bool readerGone = false);
     void forgetGoneReaders();
     void lose(xcb_atom_t selection);
     [[nodiscard]] int modeOf(xcb_atom_t selection) const;
@@ -257,9 +262,22 @@ void X11SelectionOwner::handle(const xcb_generic_event_t *event) {
     case XCB_SELECTION_CLEAR:
         lose(reinterpret_cast<const xcb_selection_clear_event_t *>(event)->selection);
         break;
+    case XCB_DESTROY_NOTIFY: {
+        const xcb_window_t gone =
+            reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window;
+        endTransfers([&](const Transfer &t) { return t.request.requestor == gone; }, true);
+        break;
+    }
+    case 0: {
+        // A reader whose window went before we watched it. The server reports that
+        // before any request from a later window of the same id.
+        const auto &error = *reinterpret_cast<const xcb_generic_error_t *>(event);
+        if (error.error_code == XCB_WINDOW)
+            endTransfers(
+                [&](const Transfer &t) { return t.request.requestor == error.resource_id; }, true);
+        break;
+    }
     default:
-        // Errors from a reader's window that is gone: its transfer is forgotten
-        // when it has waited too long.
         break;
     }
 }
@@ -288,6 +306,8 @@ void X11SelectionOwner::acquire(xcb_timestamp_t time) {
             xcb_get_selection_owner_reply(connection_,
                                           xcb_get_selection_owner(connection_, selection), nullptr),
             &std::free);
+        // Pieces of the copy before go to nobody once this one is made.
+        endTransfers([&](const Transfer &t) { return t.request.selection == selection; });
         if (owner && owner->owner == window_) {
             owned_[mode] = std::move(text);
             ownedSince_[mode] = time;
@@ -303,6 +323,11 @@ void X11SelectionOwner::acquire(xcb_timestamp_t time) {
 void X11SelectionOwner::answer(const xcb_selection_request_event_t &request) {
     // Readers of old name no property: the target names it.
     const xcb_atom_t property = request.property != kNoAtom ? request.property : request.target;
+    // A reader asks again on a property only once it has given up what it asked
+    // for before, and a new reader given a gone one's window id starts afresh.
+    endTransfers([&](const Transfer &t) {
+        return t.request.requestor == request.requestor && t.property == property;
+    });
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;
     notify.time = request.time;
@@ -348,22 +373,22 @@ bool X11SelectionOwner::give(const xcb_selection_request_event_t &request, xcb_a
                             8, bytes.size(), bytes.constData());
         return true;
     }
-    // The reader deletes the property to ask for each next piece: its window's
-    // property changes must reach us before it learns of the transfer.
-    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // The reader deletes the property to ask for each next piece, and its window's
+    // end is its transfer's: both must reach us before it learns of the transfer.
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, request.requestor, XCB_CW_EVENT_MASK, &events);
     const auto size = static_cast<std::uint32_t>(std::min<qsizetype>(bytes.size(), UINT32_MAX));
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
                         atoms_[kIncr], 32, 1, &size);
-    transfers_.push_back({request.requestor, property, type, std::move(bytes), 0, Clock::now()});
+    transfers_.push_back({request, property, type, std::move(bytes), 0, Clock::now()});
     return true;
 }
 
 void X11SelectionOwner::sendNextPiece(xcb_window_t requestor, xcb_atom_t property) {
-    const auto transfer =
-        std::find_if(transfers_.begin(), transfers_.end(), [&](const Transfer &t) {
-            return t.requestor == requestor && t.property == property;
-        });
+    const auto isThis = [&](const Transfer &t) {
+        return t.request.requestor == requestor && t.property == property;
+    };
+    const auto transfer = std::find_if(transfers_.begin(), transfers_.end(), isThis);
     if (transfer == transfers_.end())
         return;
     const qsizetype piece = std::min(piece_, transfer->bytes.size() - transfer->sent);
@@ -373,36 +398,34 @@ void X11SelectionOwner::sendNextPiece(xcb_window_t requestor, xcb_atom_t propert
     transfer->lastTaken = Clock::now();
     // An empty piece tells the reader that the copy is complete.
     if (piece == 0)
-        endTransfer(transfer);
+        endTransfers(isThis);
 }
 
-void X11SelectionOwner::endTransfer(std::vector<Transfer>::iterator transfer) {
-    const xcb_window_t requestor = transfer->requestor;
-    transfers_.erase(transfer);
-    if (std::none_of(transfers_.begin(), transfers_.end(),
-                     [&](const Transfer &t) { return t.requestor == requestor; })) {
-        const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-        xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &none);
+template <class Predicate> void X11SelectionOwner::endTransfers(Predicate ends, bool readerGone) {
+    const auto ended = std::partition(transfers_.begin(), transfers_.end(),
+                                      [&](const Transfer &t) { return !ends(t); });
+    // A gone reader's window id may already be another program's: it is left alone.
+    for (auto transfer = ended; !readerGone && transfer != transfers_.end(); ++transfer) {
+        const xcb_window_t requestor = transfer->request.requestor;
+        if (std::none_of(transfers_.begin(), ended,
+                         [&](const Transfer &t) { return t.request.requestor == requestor; })) {
+            const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+            xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &none);
+        }
     }
+    transfers_.erase(ended, transfers_.end());
 }
 
 void X11SelectionOwner::forgetGoneReaders() {
     const Clock::time_point now = Clock::now();
-    for (auto transfer = transfers_.begin(); transfer != transfers_.end();) {
-        if (now - transfer->lastTaken < kReaderPatience) {
-            ++transfer;
-            continue;
-        }
-        const auto at = transfer - transfers_.begin();
-        endTransfer(transfer);
-        transfer = transfers_.begin() + at;
-    }
+    endTransfers([&](const Transfer &t) { return now - t.lastTaken >= kReaderPatience; });
 }
 
 void X11SelectionOwner::lose(xcb_atom_t selection) {
     const int mode = modeOf(selection);
     if (mode < 0)
         return;
+    endTransfers([&](const Transfer &t) { return t.request.selection == selection; });
     const std::shared_ptr<const ClipboardText> lost = std::move(owned_[mode]);
     const std::lock_guard lock(mutex_);
     if (!toAcquire_[mode] && wanted_[mode] == lost)
