@@ -80,6 +80,18 @@ bool isTypeName(std::string_view type) {
     }
 }
 
+bool hasQualifier(std::string_view type) {
+    while (!type.empty()) {
+        const std::size_t end = std::min(type.find(' '), type.size());
+        for (const std::string_view qualifier :
+             {"const", "volatile", "static", "extern", "constexpr", "register", "inline"})
+            if (type.substr(0, end) == qualifier)
+                return true;
+        type.remove_prefix(std::min(end + 1, type.size()));
+    }
+    return false;
+}
+
 bool mayBeSigned(std::string_view type) {
     for (const std::string_view signedType :
          {"char", "signed char", "int8_t", "std::int8_t", "int_least8_t", "std::int_least8_t"})

@@ -14,6 +14,8 @@ namespace cli {
 // One or more identifiers joined by single spaces or "::", as in
 // `unsigned char` or `std::uint8_t`.
 [[nodiscard]] bool isTypeName(std::string_view type);
+// Whether a type name holds a qualifier or storage class, such as const.
+[[nodiscard]] bool hasQualifier(std::string_view type);
 // Whether an element above 0x7F needs a cast to initialize TYPE: a plain
 // initializer would overflow a signed char in C and narrow it in C++.
 [[nodiscard]] bool mayBeSigned(std::string_view type);

@@ -178,6 +178,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments) {
     if (!isTypeName(options.type))
         return UsageError{"--type takes a type such as 'unsigned char' or 'std::uint8_t', not '" +
                           options.type + "'"};
+    // The declaration is const already, and std::byte takes no numbers as elements.
+    if (hasQualifier(options.type))
+        return UsageError{"--type takes the element type alone, not '" + options.type +
+                          "': the array is declared const already, and --static makes it static"};
+    if (options.type == "std::byte")
+        return UsageError{"--type std::byte takes no numbers as elements: use 'unsigned char' or "
+                          "'std::uint8_t'"};
     if (xxd) {
         if (options.from == InputFormat::hex)
             return UsageError{"--xxd needs --from binary, --from dump or a dump's shape"};

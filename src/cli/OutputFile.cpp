@@ -136,13 +136,21 @@ bool writableDescriptor(int fd) {
     return true;
 }
 
-// A link is followed, so that the file it names is replaced and the link stays.
-std::string followLink(const std::string &path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+// A link is followed, so that the file it names is replaced and the link stays;
+// a link to no file yet leads to the name where the file is made, as '>' makes it.
+std::string followLink(std::string path) {
+    for (int links = 0; links < 40; ++links) { // the system's own limit on a chain of links
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || length == ssize_t(sizeof target))
+            return path;
+        const std::string next(target, std::size_t(length));
+        path = next[0] == '/' ? next : path.substr(0, path.rfind('/') + 1) + next;
+    }
+    return path;
 }
 
 mode_t newFileMode() {
@@ -157,6 +165,30 @@ int replaceFile(const char *from, const char *to) {
 
 int createTemporary(std::string &pattern) {
     return mkostemp(pattern.data(), O_CLOEXEC);
+}
+
+// A file in `folder` without a name, so that however the run ends, even by
+// SIGKILL, nothing is left behind; -1 where the file system cannot make one.
+int createNameless(const std::string &folder) {
+    return open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives a nameless file the name `pattern`, its X's made unique.
+bool nameNameless(int fd, std::string &pattern) {
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+    const std::size_t unique = pattern.rfind("XXXXXX");
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%06x",
+                      (unsigned(getpid()) * 2654435761u + attempt * 40503u) & 0xFFFFFF);
+        pattern.replace(unique, 6, suffix);
+        if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+        pattern.replace(unique, 6, "XXXXXX");
+    }
+    return false;
 }
 
 bool syncFile(int fd) {
@@ -236,6 +268,34 @@ OutputFile::OutputFile(const std::string &path)
     const std::size_t folderEnd = target_.rfind('/') + 1; // 0 when there is no slash
 #endif
     temporary_ = target_.substr(0, folderEnd) + "." + target_.substr(folderEnd) + ".XXXXXX";
+#ifndef _WIN32
+    // The shell's '>' refuses a file the user may not write, though it could be replaced.
+    if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+        throw systemError("cannot open " + name_);
+    // The name it takes at the end must fit the folder; else the file is written in place.
+    const long longestName =
+        pathconf(folderEnd == 0 ? "." : target_.substr(0, folderEnd).c_str(), _PC_NAME_MAX);
+    const bool nameFits =
+        temporary_.size() - folderEnd <= std::size_t(longestName > 0 ? longestName : 255);
+    fd_ = nameFits ? createNameless(target_.substr(0, folderEnd)) : -1;
+    if (fd_ >= 0) {
+        nameless_ = true;
+        ownsFd_ = true;
+        if (exists && !replacingKeeps(status, fd_)) {
+            closeOwnDescriptor();
+            nameless_ = false;
+            temporary_.clear();
+            prepareInPlace();
+            return;
+        }
+        if (fchmod(fd_, exists ? status.st_mode & 07777 : newFileMode()) != 0) {
+            const auto error = systemError("cannot set the permissions of a file beside " + name_);
+            (void)abandon();
+            throw error;
+        }
+        return;
+    }
+#endif
     fd_ = createTemporary(temporary_);
     if (fd_ < 0) {
         if (!exists && errno == ENOENT)
@@ -328,12 +388,31 @@ std::optional<std::string> OutputFile::commit() {
         return std::nullopt;
     }
     // On disk before it takes the file's name, so that a crash leaves the old file.
-    if (!syncFile(fd_) || !closeOwnDescriptor()) {
+    if (!syncFile(fd_)) {
         std::string error = "cannot write " + name_ + ": " + std::strerror(errno);
         (void)abandon();
         return error;
     }
     signalCleanup::Deferred deferred;
+#ifndef _WIN32
+    // The nameless file is named only for the instant of the rename, while a
+    // signal waits.
+    if (nameless_) {
+        nameless_ = false;
+        if (!nameNameless(fd_, temporary_)) {
+            std::string error = "cannot write " + name_ + ": " + std::strerror(errno);
+            temporary_.clear();
+            (void)abandon();
+            return error;
+        }
+        signalCleanup::removeFile(temporary_.c_str());
+    }
+#endif
+    if (!closeOwnDescriptor()) {
+        std::string error = "cannot write " + name_ + ": " + std::strerror(errno);
+        (void)abandon();
+        return error;
+    }
     if (replaceFile(temporary_.c_str(), target_.c_str()) != 0) {
         std::string error = "cannot replace " + name_ + ": " + std::strerror(errno);
         (void)abandon();
@@ -392,6 +471,8 @@ std::optional<std::string> OutputFile::abandon() {
         targetFd_ = -1;
     }
     if (!temporary_.empty()) {
+        if (nameless_)
+            temporary_.clear();
         discardTemporary();
         return std::nullopt;
     }

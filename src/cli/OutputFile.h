@@ -5,12 +5,12 @@
 // was there before stays. /dev/stdout, /dev/fd/N and the like name a descriptor
 // the process already has, and are written through it in the same way.
 //
-// A named regular file is written beside itself under a temporary name and
-// replaces the file only once complete, so an error or a signal leaves it as it
-// was. Replacing would break a file's other links, or give it our owner or group
-// in place of its own, and needs a folder we may write to: such a file is written
-// in place instead, from a nameless copy of the array made first, once the array
-// is complete. A named device or pipe is written as it stands.
+// A named regular file is written beside itself into a temporary file, without a
+// name where the file system allows, and replaces the file only once complete, so
+// an error or a signal leaves it as it was. Replacing would break a file's other links, or give it
+// our owner or group in place of its own, and needs a folder we may write to: such a file is
+// written in place instead, from a nameless copy of the array made first, once the array is
+// complete. A named device or pipe is written as it stands.
 #pragma once
 
 #include <optional>
@@ -63,6 +63,8 @@ private:
     // while it has a name.
     std::string target_;
     std::string temporary_;
+    // The temporary has no name yet: `temporary_` is the pattern it is named by.
+    bool nameless_ = false;
     // Written in place: the target, opened at the start so that a file we may not
     // write is refused before the work.
     int targetFd_ = -1;

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"type_with_a_pointer", {"--type", "char *"}, false, {}},
         CommandLine{"type_with_two_spaces", {"--type", "unsigned  char"}, false, {}},
         CommandLine{"type_ending_in_colons", {"--type", "std::"}, false, {}},
+        CommandLine{"type_with_const", {"--type", "const unsigned char"}, false, {}},
+        CommandLine{"type_std_byte", {"--type", "std::byte"}, false, {}},
         CommandLine{"too_big", {"--bytes-per-line", "2147483648"}, false, {}},
         CommandLine{"not_a_number", {"--bytes-per-line", "10x"}, false, {}},
         CommandLine{"missing_value", {"--bytes-per-line"}, false, {}},

@@ -98,10 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(8, '\0') + "\x01\x02\x03\x04"},
         Reading{"pairs_joined_by_colons_and_dashes", "41:42:43\n44-45 46:47", "ABCDEFG"},
         Reading{"od_with_text_column",
-                "000000 41 42 43 01  >ABC.<\n000004 44                 >D<\n000005\n", "ABC\x01"
-                                                                                      "D"},
+                "000000 41 42 43 01  >ABC.<\n000004 44                 >D<\n000005\n",
+                "ABC\x01"
+                "D"},
         Reading{"hex_list_parted_by_blanks", "0x41 0x42\n0X43", "ABC"},
-        Reading{"array_pads_to_its_size", "unsigned char a[4] = {1, 2};", std::string("\1\2\0\0", 4)},
+        Reading{"array_pads_to_its_size", "unsigned char a[4] = {1, 2};",
+                std::string("\1\2\0\0", 4)},
         Reading{"array_of_its_size", "static const uint8_t a[0x2] PROGMEM = {1, 2};\n// end\n",
                 "\1\2"},
         Reading{"python_list", "data = [0x41, 0x42]\n", "AB"},
@@ -196,8 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"array_size_not_a_number", "char a[N] = {1};", "line 1, column 8", kC},
         Refusal{"rust_count_differs", "let x: [u8; 3] = [1, 2];", "line 1, column 23", kC},
         Refusal{"element_after_the_array", "{0x41}, 0x42", "line 1, column 7", kC},
-        Refusal{"declaration_after_the_array", "char a[] = {1};\nint b;", "line 2, column 1",
-                kC},
+        Refusal{"declaration_after_the_array", "char a[] = {1};\nint b;", "line 2, column 1", kC},
 
         Refusal{"bare_group_longer_than_the_first", "41 4243", "line 1, column 4", kBare},
         Refusal{"repeats_without_offsets", " 00 00\n*\n 41\n", "line 2, column 1", kBare},
@@ -283,11 +284,11 @@ TEST_P(DumpShapeChoice, RefusedUnlessChosen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DumpShapeChoice,
-    testing::Values(
-        Choice{"od_of_nothing_or_three_zeros", "000000\n", "--from od or --from pairs", "od", ""},
-        Choice{"three_zeros_or_od_of_nothing", "000000\n", "--from od or --from pairs", "pairs",
-               std::string(3, '\0')},
-        Choice{"words_read_in_order", " 4241 4443\n", "--from pairs", "pairs", "BADC"}),
+    testing::Values(Choice{"od_of_nothing_or_three_zeros", "000000\n", "--from od or --from pairs",
+                           "od", ""},
+                    Choice{"three_zeros_or_od_of_nothing", "000000\n", "--from od or --from pairs",
+                           "pairs", std::string(3, '\0')},
+                    Choice{"words_read_in_order", " 4241 4443\n", "--from pairs", "pairs", "BADC"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // xxd -e writes the layout of xxd -g4 with each group's bytes the other way

@@ -114,7 +114,8 @@ TEST_P(NamedOutputFile, IsReplacedOnlyWhenComplete) {
         EXPECT_EQ(output.name(), "'" + folder / "array.c" + "'");
         writeText(output.fd(), kArray);
         EXPECT_EQ(folder.read("array.c"), GetParam().exists ? "old\n" : "");
-        EXPECT_EQ(folder.names().size(), GetParam().exists ? 2u : 1u) << "a temporary beside it";
+        // The array is written into a file without a name until it is complete.
+        EXPECT_EQ(folder.names().size(), GetParam().exists ? 1u : 0u) << "a temporary beside it";
         if (GetParam().complete)
             EXPECT_FALSE(output.commit());
         else

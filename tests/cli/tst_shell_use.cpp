@@ -246,6 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
         ShellUse{"hard_linked_output_refused_stays_as_it_was", kOld,
                  "ln out.c other.c; printf 'AB\\377' | \"$F\" - out.c", 2, "", "byte offset 2",
                  Files{{"out.c", "old\n"}, {"other.c", "old\n"}}},
+        ShellUse{"dangling_link_creates_its_target", Files{{"in.txt", "0a0b"}},
+                 "ln -s target.c link.c && \"$F\" --lf in.txt link.c && [ -L link.c ] && echo link",
+                 0, "link\n", "",
+                 Files{{"in.txt", "0a0b"}, {"link.c", kArrayLf}, {"target.c", kArrayLf}}},
+        // Written without a name until complete: even SIGKILL leaves no file behind.
+        ShellUse{"killed_run_leaves_nothing_behind",
+                 {},
+                 "head -c 200000000 /dev/zero | \"$F\" --from binary - big.c & sleep 0.5; "
+                 "kill -9 $!; wait; ls -A",
+                 0,
+                 "",
+                 "",
+                 {}},
         ShellUse{"help", {}, "\"$F\" --help", 0, cli::kUsage, "", {}},
         ShellUse{"usage_error", {}, "\"$F\" a b c", 2, "", "too many files", {}},
         ShellUse{"version", {}, "\"$F\" --version", 0, cli::kVersionLine, "", {}},
@@ -542,5 +555,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  Target::SharedStandardOutput},
                     Interruption{"shared_dev_stdout_sigterm", SIGTERM, Target::SharedDevStdout}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// As '>' refuses a file its user may not write, though the folder would let the
+// tool replace it.
+TEST(ReadOnlyOutput, IsRefusedAsTheShellRefusesIt) {
+    const TemporaryFolder folder;
+    folder.write("in.txt", "0a0b");
+    folder.write("out.c", "old\n");
+    ASSERT_EQ(chmod((folder / "out.c").c_str(), 0444), 0);
+    // Root may write any file: the tool then runs as nobody, in nobody's folder.
+    std::string as;
+    if (geteuid() == 0) {
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        for (const char *name : {"", "in.txt", "out.c"})
+            ASSERT_EQ(chown((folder / name).c_str(), 65534, 65534), 0);
+        if (std::system((as + "test -x '" + std::string(kTool) + "'").c_str()) != 0)
+            GTEST_SKIP() << "nobody cannot run the tool from here";
+    }
+    const Ran shell =
+        Process({"/bin/sh", "-c", as + "sh -c 'echo x > out.c'"}, folder.path()).wait();
+    const Ran ran =
+        Process({"/bin/sh", "-c", as + "'" + std::string(kTool) + "' in.txt out.c"}, folder.path())
+            .wait();
+    EXPECT_NE(shell.status, 0);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_NE(ran.errors.find("cannot open 'out.c': Permission denied"), std::string::npos)
+        << ran.errors;
+    EXPECT_EQ(folder.read("out.c"), "old\n");
+}
 
 } // namespace

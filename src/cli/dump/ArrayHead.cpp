@@ -37,12 +37,15 @@ std::vector<SourceToken> sourceTokens(std::string_view text) {
         while (true) {
             while (end < text.size() && isWordCharacter(text[end]))
                 ++end;
-            const std::size_t joint = text.substr(end, 2) == "::" ? 2 : text.substr(end, 1) == "." ? 1 : 0;
+            const std::size_t joint = text.substr(end, 2) == "::"  ? 2
+                                      : text.substr(end, 1) == "." ? 1
+                                                                   : 0;
             if (joint == 0 || end + joint >= text.size() || !isWordStart(text[end + joint]))
                 break;
             end += joint;
         }
-        result.push_back({isWordStart(c) ? Token::word : Token::number, text.substr(at, end - at), at});
+        result.push_back(
+            {isWordStart(c) ? Token::word : Token::number, text.substr(at, end - at), at});
         at = end;
     }
     return result;
@@ -54,29 +57,56 @@ bool is(const Token &token, std::string_view text) {
     return token.text == text;
 }
 
-template <std::size_t N> bool among(std::string_view word, const std::array<std::string_view, N> &words) {
+template <std::size_t N>
+bool among(std::string_view word, const std::array<std::string_view, N> &words) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 constexpr std::array<std::string_view, 21> kQualifiers{
-    "const",  "static", "constexpr", "constinit", "volatile", "extern", "inline",
-    "register", "thread_local", "_Thread_local", "let", "mut", "pub", "var",
-    "new",    "export", "final", "val", "alignas", "_Alignas", "__attribute__"};
+    "const",   "static",   "constexpr",    "constinit",     "volatile", "extern",
+    "inline",  "register", "thread_local", "_Thread_local", "let",      "mut",
+    "pub",     "var",      "new",          "export",        "final",    "val",
+    "alignas", "_Alignas", "__attribute__"};
 // Names of one-byte types, and of the calls that make bytes of a list.
-constexpr std::array<std::string_view, 33> kByteTypes{
-    "char",       "uint8_t",    "int8_t",      "u_int8_t",      "u_char",
-    "byte",       "BYTE",       "u8",          "i8",            "guint8",
-    "gint8",      "guchar",     "gchar",       "UCHAR",         "CHAR",
-    "uchar",      "UINT8",      "INT8",        "Uint8",         "uint8",
-    "int8",       "char8_t",    "jbyte",       "uint_least8_t", "int_least8_t",
-    "Uint8Array", "Int8Array",  "Uint8ClampedArray", "Uint8Array.from", "Buffer.from",
-    "bytes",      "bytearray",  "Buffer"};
+constexpr std::array<std::string_view, 33> kByteTypes{"char",
+                                                      "uint8_t",
+                                                      "int8_t",
+                                                      "u_int8_t",
+                                                      "u_char",
+                                                      "byte",
+                                                      "BYTE",
+                                                      "u8",
+                                                      "i8",
+                                                      "guint8",
+                                                      "gint8",
+                                                      "guchar",
+                                                      "gchar",
+                                                      "UCHAR",
+                                                      "CHAR",
+                                                      "uchar",
+                                                      "UINT8",
+                                                      "INT8",
+                                                      "Uint8",
+                                                      "uint8",
+                                                      "int8",
+                                                      "char8_t",
+                                                      "jbyte",
+                                                      "uint_least8_t",
+                                                      "int_least8_t",
+                                                      "Uint8Array",
+                                                      "Int8Array",
+                                                      "Uint8ClampedArray",
+                                                      "Uint8Array.from",
+                                                      "Buffer.from",
+                                                      "bytes",
+                                                      "bytearray",
+                                                      "Buffer"};
 constexpr std::array<std::string_view, 2> kSignedness{"signed", "unsigned"};
 
 // The value of a size in brackets, as C reads an integer literal.
 std::optional<std::uint64_t> sizeValue(std::string_view word) {
-    while (!word.empty() && (word.back() == 'u' || word.back() == 'U' || word.back() == 'l' ||
-                             word.back() == 'L'))
+    while (!word.empty() &&
+           (word.back() == 'u' || word.back() == 'U' || word.back() == 'l' || word.back() == 'L'))
         word.remove_suffix(1);
     if (word.ends_with("usize"))
         word.remove_suffix(5);
@@ -87,7 +117,7 @@ std::optional<std::uint64_t> sizeValue(std::string_view word) {
         base = 8, word.remove_prefix(1);
     std::uint64_t value = 0;
     for (const char c : word) {
-        const int digit = c >= '0' && c <= '9' ? c - '0'
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : 99;
@@ -101,7 +131,7 @@ std::optional<std::uint64_t> sizeValue(std::string_view word) {
 // Where the elements open: the first '{', or a '[' where a value stands (at the
 // start, after '=' or '(') that is a list and not Go's type, as in []byte{.
 std::variant<std::size_t, HeadNotYetKnown> opener(const std::vector<Token> &tokens,
-                                                 bool textEnded) {
+                                                  bool textEnded) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (is(tokens[i], "{"))
             return i;
@@ -133,13 +163,14 @@ std::variant<ArrayHead, HeadNotYetKnown, Fault> readArrayHead(const PlacedText &
         return HeadNotYetKnown{};
     const std::size_t openerToken = std::get<std::size_t>(found);
     auto fault = [&](std::size_t token, std::string found) {
-        const TextPosition &where = token < all.size() ? head.places[all[token].at]
-                                                        : head.places.back();
+        const TextPosition &where =
+            token < all.size() ? head.places[all[token].at] : head.places.back();
         return Fault{where.line, where.column, kDescription, std::move(found)};
     };
     if (openerToken == all.size()) {
         for (std::size_t i = 0; i < all.size(); ++i)
-            if (all[i].kind == Token::punctuation && (is(all[i], "}") || is(all[i], "\"") || is(all[i], "'")))
+            if (all[i].kind == Token::punctuation &&
+                (is(all[i], "}") || is(all[i], "\"") || is(all[i], "'")))
                 return fault(i, "found " + characterShown(all[i].text[0]) +
                                     " before the '{' that opens the array");
         return Fault{head.end.line, head.end.column, kDescription,
@@ -179,8 +210,8 @@ std::variant<ArrayHead, HeadNotYetKnown, Fault> readArrayHead(const PlacedText &
                 result.sizeExact = true;
                 sizeToken = i + 3;
             }
-            const bool dots = close - i == 4 && is(all[i + 1], ".") && is(all[i + 2], ".") &&
-                              is(all[i + 3], ".");
+            const bool dots =
+                close - i == 4 && is(all[i + 1], ".") && is(all[i + 2], ".") && is(all[i + 3], ".");
             if (close > sizeToken && !dots) {
                 const auto size = close == sizeToken + 1 && all[sizeToken].kind == Token::number
                                       ? sizeValue(all[sizeToken].text)

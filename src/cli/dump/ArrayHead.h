@@ -59,6 +59,6 @@ struct SourceToken {
 // Reads the head from the start of `head`; until the text shows where the
 // elements open, HeadNotYetKnown, unless the text has ended.
 [[nodiscard]] std::variant<ArrayHead, HeadNotYetKnown, Fault> readArrayHead(const PlacedText &head,
-                                                                          bool textEnded);
+                                                                            bool textEnded);
 
 } // namespace cli::dump

@@ -69,8 +69,8 @@ std::optional<Fault> BareHexReader::endGroup() {
         return std::nullopt;
     }
     if (length % 2 != 0)
-        return fault(groupStart_, "found a group of " + digits(length) +
-                                      ", which is no whole number of pairs");
+        return fault(groupStart_,
+                     "found a group of " + digits(length) + ", which is no whole number of pairs");
     if (length > 2) {
         if (!wordsInOrder_ && groupStart_.column != 1)
             return fault(groupStart_,

@@ -17,13 +17,13 @@ namespace cli::dump {
 
 class BareHexReader final : public ShapeReader {
 public:
-    explicit BareHexReader(Choice choice) : wordsInOrder_(choice == Choice::chosen) {}
+    explicit BareHexReader(Choice choice)
+        : wordsInOrder_(choice == Choice::chosen) {}
 
     std::optional<Fault> read(std::string_view text, ByteSink &sink) override;
     std::optional<Fault> finish(ByteSink &sink) override;
 
-    static constexpr const char *kDescription =
-        "bare hex pairs (xxd -p, od -A n -t x1, 41:42:43)";
+    static constexpr const char *kDescription = "bare hex pairs (xxd -p, od -A n -t x1, 41:42:43)";
 
 private:
     std::optional<Fault> readCharacter(char c);

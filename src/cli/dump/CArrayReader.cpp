@@ -50,9 +50,9 @@ std::optional<unsigned> literalValue(std::string_view word) {
 
 // The words a NAME_len declaration may hold before its name.
 bool isLengthTypeWord(std::string_view word) {
-    static constexpr std::string_view kWords[] = {"static", "const",  "constexpr", "extern",
-                                                  "unsigned", "int", "long",    "size_t",
-                                                  "std::size_t"};
+    static constexpr std::string_view kWords[] = {"static", "const",    "constexpr",
+                                                  "extern", "unsigned", "int",
+                                                  "long",   "size_t",   "std::size_t"};
     return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
 
@@ -242,10 +242,12 @@ std::optional<Fault> CArrayReader::punctuation(char c, const TextPosition &where
         return fault(where, blankParted_ ? "found a ',' in a list parted by blanks"
                                          : "found a ',' where an element belongs");
     if (c == '{' || c == '[')
-        return fault(where, "found " + characterShown(c) + " inside the array: one array at a "
-                                                           "time, of bytes");
-    return fault(where, "found " + characterShown(c) +
-                            (expectingElement_ ? " where an element belongs" : " where a ',' belongs"));
+        return fault(where, "found " + characterShown(c) +
+                                " inside the array: one array at a "
+                                "time, of bytes");
+    return fault(where,
+                 "found " + characterShown(c) +
+                     (expectingElement_ ? " where an element belongs" : " where a ',' belongs"));
 }
 
 std::optional<Fault> CArrayReader::closeArray(const TextPosition &where) {
@@ -262,9 +264,9 @@ std::optional<Fault> CArrayReader::readAfter() {
     const std::vector<SourceToken> tokens = sourceTokens(after_.text);
     std::size_t i = 0;
     auto fault = [&](std::string_view wanted) {
-        return this->fault(after_.places[tokens[i].at],
-                           "found '" + std::string(tokens[i].text) + "' after the array, where " +
-                               std::string(wanted));
+        return this->fault(after_.places[tokens[i].at], "found '" + std::string(tokens[i].text) +
+                                                            "' after the array, where " +
+                                                            std::string(wanted));
     };
     auto next = [&](std::string_view text) {
         if (i < tokens.size() && tokens[i].text == text)
@@ -358,8 +360,8 @@ std::optional<Fault> CArrayReader::finish(ByteSink &sink) {
     if (inCast_)
         return fault(here_, "the text ends inside a cast");
     if (part_ == Part::array)
-        return fault(here_, std::string("the text ends before a '") + closer_ +
-                                "' closes the array");
+        return fault(here_,
+                     std::string("the text ends before a '") + closer_ + "' closes the array");
     if (part_ == Part::list && !sawComma_ && !allHex_)
         return fault(firstElement_, "found a number with no '0x' before it and no ',' after "
                                     "it: a list of numbers is parted by commas");

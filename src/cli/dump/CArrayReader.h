@@ -23,8 +23,7 @@ public:
     std::optional<Fault> read(std::string_view text, ByteSink &sink) override;
     std::optional<Fault> finish(ByteSink &sink) override;
 
-    static constexpr const char *kDescription =
-        "a C array or a list of numbers such as 0x41, 0x42";
+    static constexpr const char *kDescription = "a C array or a list of numbers such as 0x41, 0x42";
 
 private:
     enum class Part { head, list, array, after };

@@ -17,8 +17,9 @@ std::string bytesCounted(std::size_t count) {
 } // namespace
 
 DumpReader::Candidate::Candidate(const Shape &shape, Choice choice)
-    : shape(shape), reader(shape.make(choice)),
-      heldSink([this](std::string_view bytes) { held += bytes; }) {}
+    : shape(shape)
+    , reader(shape.make(choice))
+    , heldSink([this](std::string_view bytes) { held += bytes; }) {}
 
 DumpReader::DumpReader(const Shape *chosen) {
     if (chosen) {
@@ -85,12 +86,14 @@ Fault DumpReader::ambiguity(bool wholeText) const {
         shapes += joint + std::string(candidate.shape.description);
         if (wholeText)
             shapes += " (" + bytesCounted(candidate.held.size()) + ")";
-        choices += (i == 0 ? "" : i + 1 == candidates_.size() ? " or " : ", ") +
+        choices += (i == 0                        ? ""
+                    : i + 1 == candidates_.size() ? " or "
+                                                  : ", ") +
                    std::string("--from ") + std::string(candidate.shape.name);
     }
     return Fault::ofWholeText(
-        (wholeText ? "the text fits " : "the first " + bytesCounted(kMostHeldBytes) +
-                                            " read fit ") +
+        (wholeText ? "the text fits "
+                   : "the first " + bytesCounted(kMostHeldBytes) + " read fit ") +
         shapes + ", which give other bytes: choose the shape with " + choices);
 }
 
@@ -136,8 +139,7 @@ std::optional<Fault> DumpReader::read(std::string_view text, ByteSink &sink) {
         return std::nullopt;
     markChecked_ = true;
     const std::string start = std::move(start_);
-    return readAll(std::string_view(start).substr(start.starts_with(kByteOrderMark) ? 3 : 0),
-                   sink);
+    return readAll(std::string_view(start).substr(start.starts_with(kByteOrderMark) ? 3 : 0), sink);
 }
 
 std::optional<Fault> DumpReader::finish(ByteSink &sink) {

@@ -1,6 +1,6 @@
 // Strings of \x escapes, as C, Python and shells write bytes: "\x41\x42", with
-// or without quotes (Python's and Rust's b'\x41' too), over as many lines as they like. Each escape has exactly
-// two digits, and no hex digit may follow it, which C would read as part of it.
+// or without quotes (Python's and Rust's b'\x41' too), over as many lines as they like. Each escape
+// has exactly two digits, and no hex digit may follow it, which C would read as part of it.
 #pragma once
 
 #include "ShapeReader.h"
