@@ -55,6 +55,8 @@ def segments(kind, n):
             else:
                 out.append(rng.choice(b"\n" + bytes(range(32, 127))))
         return [(bytes(out[:n]), 1)]
+    if kind == "upper":  # every byte two digits in decimal, as od -t d1 writes it
+        return [(bytes(rng.randrange(0x20, 0x60) for _ in range(n)), 1)]
     if kind == "high":
         return [(bytes(rng.randrange(0x80, 0x100) for _ in range(n)), 1)]
     if kind == "random":
@@ -62,13 +64,13 @@ def segments(kind, n):
     pieces = []  # mixed
     while n > 0:
         k = min(n, rng.randrange(1, 80))
-        pieces += segments(rng.choice(["zeros", "runs", "text", "high", "random"]), k)
+        pieces += segments(rng.choice(["zeros", "runs", "text", "upper", "high", "random"]), k)
         n -= k
     return pieces
 
 
 def make_file():
-    kind = rng.choice(["zeros", "runs", "text", "high", "random", "mixed", "random"])
+    kind = rng.choice(["zeros", "runs", "text", "upper", "high", "random", "mixed", "random"])
     return segments(kind, random_length())
 
 
@@ -184,7 +186,7 @@ def od_dump(data):
     shape = None
     if radix == "x" and kind in ("x1", "x1z"):
         shape = "od"
-    elif radix == "n" and kind == "x1":
+    elif radix == "n":  # bare numbers: read as pairs, or refused
         shape = "pairs"
     return args + ["in.bin"], classes, cut(data, skip, limit), False, shape
 

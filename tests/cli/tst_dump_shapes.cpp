@@ -313,4 +313,21 @@ TEST(DumpXxdGroups, ReadOnlyWhereTheTextColumnShowsTheirOrder) {
     EXPECT_EQ(littleEndian.status, 2);
 }
 
+// Past what is held back while shapes are told apart, a dump that only one shape
+// reads must still be read: every other shape has to drop out early.
+TEST(DumpShapes, ALongDumpOfOneShapeIsRead) {
+    std::string dump, bytes;
+    char line[80];
+    for (std::uint32_t offset = 0; bytes.size() <= cli::dump::DumpReader::kMostHeldBytes;
+         offset += 16) {
+        std::snprintf(line, sizeof line,
+                      "%08x: 4142 4344 4546 4748 494a 4b4c 4d4e 4f50  ABCDEFGHIJKLMNOP\n", offset);
+        dump += line;
+        bytes += "ABCDEFGHIJKLMNOP";
+    }
+    const ToolResult result = runThroughPipes(dump, dumpToBytes());
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, bytes);
+}
+
 } // namespace

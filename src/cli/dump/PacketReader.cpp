@@ -3,6 +3,8 @@
 #include "HexDigits.h"
 #include "TextColumn.h"
 
+#include <algorithm>
+
 namespace cli::dump {
 
 namespace {
@@ -18,9 +20,30 @@ bool showsAsTcpdumpText(std::string_view text, std::string_view bytes) {
 }
 
 bool isDataLine(std::string_view text) {
+    const std::size_t indent = text.find_first_not_of(" \t");
     const std::size_t digits = hexRun(text);
-    return text[0] == '\t' || text[0] == ' ' || (digits >= 4 && text.substr(digits, 1) == " ");
+    return (indent > 0 && text.substr(indent, 2) == "0x") ||
+           (digits >= 4 && text.substr(digits, 1) == " ");
 }
+
+bool digitsAt(std::string_view text, std::size_t at, std::size_t count) {
+    if (text.size() < at + count)
+        return false;
+    return std::all_of(text.begin() + at, text.begin() + at + count,
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// tcpdump's summary of a packet starts with its time: 12:00:00.000001, or with
+// -tttt 2026-12-13 12:00:00, or with -tt 1700000000.000001.
+bool isSummary(std::string_view text) {
+    const std::size_t seconds = std::min(text.find_first_not_of("0123456789"), text.size());
+    return (digitsAt(text, 0, 2) && text.substr(2, 1) == ":" && digitsAt(text, 3, 2)) ||
+           (digitsAt(text, 0, 4) && text.substr(4, 1) == "-" && digitsAt(text, 5, 2)) ||
+           (seconds >= 9 && text.substr(seconds, 1) == ".");
+}
+
+// More than tcpdump -v writes about a packet.
+constexpr unsigned kLongestSummary = 8;
 
 } // namespace
 
@@ -86,8 +109,17 @@ std::optional<Fault> PacketReader::readDataLine(std::string_view text, std::uint
 std::optional<Fault> PacketReader::readLine(std::string_view text, std::uint64_t line,
                                             ByteSink &sink) {
     if (!isDataLine(text)) {
+        // -v goes on with indented lines.
+        const bool summary = isSummary(text) || (summaryLine_ != 0 && text[0] == ' ');
+        if (!summary)
+            return fault(line, 0,
+                         "an offset, or tcpdump's summary line, which starts with the time");
         if (summaryLine_ == 0)
             summaryLine_ = line;
+        if (++summaryLines_ > kLongestSummary)
+            return fault(line, 0,
+                         "the packet's first line, within " + std::to_string(kLongestSummary) +
+                             " lines of its summary");
         inPacket_ = false;
         return std::nullopt;
     }
@@ -100,6 +132,7 @@ std::optional<Fault> PacketReader::readLine(std::string_view text, std::uint64_t
         return fault(line, 0,
                      "offset 0, where a packet starts, or the offset where the line before leads");
     summaryLine_ = 0;
+    summaryLines_ = 0;
     next_ = offset + bytes_.size();
     sink.append(bytes_);
     return std::nullopt;

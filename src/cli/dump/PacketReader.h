@@ -32,6 +32,7 @@ private:
     bool inPacket_ = false;
     // A summary line that has not been followed by its packet's first line yet.
     std::uint64_t summaryLine_ = 0;
+    unsigned summaryLines_ = 0;
 };
 
 } // namespace cli::dump
