@@ -9,7 +9,7 @@ case "${1:-build}" in
 build) ;;
 test)
     packages="$packages googletest libgtest-dev clang libclang-rt-14-dev
-              xvfb xauth x11-utils xdotool xclip xsel xxd bsdextrautils python3 procps
+              xvfb xauth x11-utils xdotool xclip xsel xxd bsdextrautils tcpdump python3 procps
               binutils-mingw-w64-x86-64 icoutils desktop-file-utils appstream" ;;
 *) packages="$*" ;;
 esac

@@ -40,7 +40,7 @@ def element(ctype, top, signed, forms, classes):
     if form == "char" and not (0x20 <= v < 0x7F and chr(v) not in "'\\"):
         form = "hex"
     if form == "hex":
-        text = rng.choice(["0x%02x", "0x%02X", "0X%02X", "0x%x"]) % v
+        text = rng.choice(["0x%02x", "0x%02X", "0X%02X", "0x%x", "0x%04x"]) % v
     elif form == "decimal":
         text = "%d" % v
     elif form == "octal":
@@ -83,7 +83,7 @@ def make_array(k):
         size = {"below": lambda: rng.randrange(max(count - 3, 0), count),
                 "at": lambda: count,
                 "above": lambda: count + rng.choice([1, 2, 7, 20])}[relation]()
-        declarator = "%s[%s]" % (name, size_text(size))
+        declarator = name + rng.choice(["[%s]", "[%s]", "[ %s ]"]) % size_text(size)
         classes.add("size " + relation + " the count")
     else:
         declarator = name + "[]"
@@ -105,7 +105,9 @@ def make_array(k):
     if count and rng.random() < 0.1:
         body = "/* bytes */ " + body + " // end\n"
         classes.add("comments")
-    opening = rng.choice(["", "const ", "static const ", "static "]) + ctype + " " + declarator + " = {"
+    opening = (rng.choice(["", "const ", "static const ", "static "]) + ctype
+               + rng.choice([" ", " ", "\n"]) + declarator
+               + rng.choice([" = {", " = {", "={", " =\n{"]))
     text = opening + ("\n  " + body + "\n" if per_line else " " + body + " ") + "};\n"
     if not sized and rng.random() < 0.15:
         text += "unsigned int %s_len = %d;\n" % (name, count + (rng.random() < 0.3))
@@ -217,7 +219,7 @@ def main():
             print("FAIL --from %s: %s\n  gcc says: %s\n  expected: %s\n"
                   "  cat > array.c <<'EOF'\n%sEOF\n"
                   "  %s --from %s --to binary array.c | xxd\n"
-                  "  { printf '%%s' '%s'; cat array.c; echo 'int main(void) { "
+                  "  { printf '%s'; cat array.c; echo 'int main(void) { "
                   "fwrite(%s, 1, sizeof %s, stdout); return 0; }'; } > main.c && "
                   "gcc main.c -o main && ./main | xxd\n" % (
                       reader, fault, "; ".join(said) or "nothing",

@@ -8,7 +8,6 @@ Usage: dump_differential.py path/to/hexloom-format [SEED [DUMPS]]
 The seed is fixed, so a run in CI repeats on a developer's machine; every
 failure is printed with the commands that make it again.
 """
-import collections
 import os
 import random
 import shutil
@@ -131,7 +130,7 @@ def xxd_dump(data):
     shape = {"hex": "xxd", "-e": "xxd", "-b": "xxd", "-p": "pairs", "-i": "array"}[mode]
     shown = cut(data, skip, limit)
     # Bits are no hex: -b must be refused, unless it shows no bytes at all.
-    return args + ["in.bin"], classes or ["xxd"], shown, mode == "-b" and shown, shape
+    return args + ["in.bin"], classes or ["xxd"], shown, mode == "-b" and bool(shown), shape
 
 
 def hexdump_dump(data):
@@ -231,11 +230,15 @@ def tcpdump_dump(frames):
 
 
 SHAPES = ["xxd", "hexdump", "od", "packet", "pairs", "array", "escapes"]
+WRITE = "python3 -c \"import sys; sys.stdout.buffer.write(%s)\" > %s"
 
 
 def main():
+    missing = [t for t in ("xxd", "hexdump", "od", "tcpdump") if not shutil.which(t)]
+    if missing:
+        sys.exit("%s missing: tools/install-deps.sh test installs it" % ", ".join(missing))
     work = tempfile.mkdtemp(prefix="dump_differential.")
-    stats = collections.OrderedDict()  # (class, reader) -> [read, refused, failed]
+    stats = {}  # (class, reader) -> [read, refused, failed]
     passed = failed = 0
     try:
         for _ in range(DUMPS):
@@ -245,7 +248,7 @@ def main():
                 with open(os.path.join(work, "in.pcap"), "wb") as f:
                     f.write(pcap)
                 args, classes, expected, must_refuse, shape = tcpdump_dump(frames)
-                make = "python3 -c \"import sys; sys.stdout.buffer.write(bytes.fromhex('%s'))\" > in.pcap" % pcap.hex()
+                make = WRITE % ("bytes.fromhex('%s')" % pcap.hex(), "in.pcap")
             else:
                 pieces = make_file()
                 data = join(pieces)
@@ -253,9 +256,11 @@ def main():
                     f.write(data)
                 maker = xxd_dump if which < 0.5 else hexdump_dump if which < 0.7 else od_dump
                 args, classes, expected, must_refuse, shape = maker(data)
-                make = "python3 -c \"import sys; sys.stdout.buffer.write(%s)\" > in.bin" % expression(pieces)
+                make = WRITE % (expression(pieces), "in.bin")
+            # tcpdump names the file it reads on standard error.
+            quiet = args[0] == "tcpdump"
             dumper = subprocess.run(args, cwd=work, stdout=subprocess.PIPE,
-                                    stderr=subprocess.DEVNULL if args[0] == "tcpdump" else subprocess.PIPE)
+                                    stderr=subprocess.DEVNULL if quiet else subprocess.PIPE)
             if dumper.returncode != 0:
                 print("FAIL (the test's own fault): %s exited %d: %s\n  %s" % (
                     " ".join(args), dumper.returncode, dumper.stderr, make))
@@ -266,12 +271,12 @@ def main():
                 readers[shape] = shape
             other = rng.choice(SHAPES)
             if other != shape and rng.random() < 0.1:  # any shape is exact or refuses
-                readers[other] = "(another)"
+                readers[other] = None
             for reader, row in readers.items():
                 fault, read = check(dumper.stdout, reader, expected, must_refuse)
                 outcome = 2 if fault else 0 if read else 1
-                for c in classes:
-                    stats.setdefault((c, row), [0, 0, 0])[outcome] += 1
+                for c in classes if row else ["any dump"]:
+                    stats.setdefault((c, row or "(another)"), [0, 0, 0])[outcome] += 1
                 if fault:
                     failed += 1
                     print("FAIL %s --from %s: %s\n  %s\n  %s | %s --from %s --to binary | xxd\n"
@@ -285,7 +290,7 @@ def main():
     print("\n%-24s %-16s %6s %8s %7s" % ("dumper options", "reader", "read", "refused", "failed"))
     for (c, reader), (read, refused, bad) in sorted(stats.items()):
         print("%-24s --from %-9s %6d %8d %7d" % (c, reader, read, refused, bad))
-    print("(a dump counts under each of its options)")
+    print("(a dump counts under each of its options; (another): a shape it is not)")
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 
