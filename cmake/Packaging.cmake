@@ -47,8 +47,7 @@ foreach(program hexloom hexloom-format)
 endforeach()
 
 # hexloom-format's bash completion, where bash-completion loads it on demand.
-install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/bash-completion/hexloom-format
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${HEXLOOM_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hexloom)

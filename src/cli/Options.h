@@ -52,7 +52,6 @@ using ParsedCommandLine = std::variant<Options, HelpRequested, VersionRequested,
 
 [[nodiscard]] ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments);
 
-extern const char *const kUsage;
 // "hexloom-format VERSION", for --version.
 extern const char *const kVersionLine;
 

@@ -1,5 +1,6 @@
 // hexloom-format: the window's conversion for scripts and build systems.
 #include "OpenFlags.h"
+#include "OptionTable.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "ProgressLine.h"
@@ -63,7 +64,7 @@ int run(const cli::Options &options) {
 int main(int argc, char **argv) {
     const auto parsed = cli::parseCommandLine({argv + 1, argv + argc});
     if (std::holds_alternative<cli::HelpRequested>(parsed)) {
-        std::fputs(cli::kUsage, stdout);
+        std::fputs(cli::usage().c_str(), stdout);
         return 0;
     }
     if (std::holds_alternative<cli::VersionRequested>(parsed)) {

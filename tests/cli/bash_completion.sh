@@ -1,9 +1,10 @@
 #!/bin/bash
 # The bash completion completes every option that --help names, the values of
-# --from, --to and --type, and file names.
-# Usage: bash_completion.sh path/to/hexloom-format path/to/completion-file
+# --from, --to and --type, and file names; the README and the manual page name
+# every option.
+# Usage: bash_completion.sh path/to/hexloom-format path/to/completion-file README man-page
 set -eu
-program=$1 completion=$2
+program=$1 completion=$2 readme=$3 manual=$4
 # shellcheck source=/dev/null
 source "$completion"
 failures=0
@@ -34,9 +35,16 @@ for option in $("$program" --help | grep -E '^  -' | cut -c1-23 | grep -oE -- '-
     if ! grep -qx -- "$option" <<<"$options"; then
         echo "FAIL --help names $option, which is not completed"; failures=$((failures + 1))
     fi
+    if ! grep -qF -- "\`$option" "$readme"; then
+        echo "FAIL the README does not name $option"; failures=$((failures + 1))
+    fi
+    if ! grep -qF -- "${option//-/\\-}" "$manual"; then
+        echo "FAIL the manual page does not name $option"; failures=$((failures + 1))
+    fi
 done
 expect "an option's start" "--from " --fr
 expect "--from's values" "binary " --from b
+expect "--from's shapes" "packet pairs " --from p
 expect "--to's values" "binary c " --to ""
 expect "--type's values" "uint8_t " --type u
 expect "no guess at a name" "" --name c

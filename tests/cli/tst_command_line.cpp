@@ -1,3 +1,4 @@
+#include "OptionTable.h"
 #include "Options.h"
 
 #include <gtest/gtest.h>
@@ -218,7 +219,7 @@ TEST(CommandLines, HelpNamesEveryOption) {
                                "--lf", "--strict", "--utf16", "--help", "'-'", "byte-order mark",
                                "-c, --bytes-per-line", "--version", "--from FORMAT", "--to FORMAT",
                                "-n, --name NAME", "--type TYPE", "--static", "--length", "--xxd"})
-        EXPECT_NE(std::string(cli::kUsage).find(option), std::string::npos) << option;
+        EXPECT_NE(cli::usage().find(option), std::string::npos) << option;
 }
 
 } // namespace

@@ -187,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"words_without_offsets", " 4241 4443\n 0045\n", "line 1, column 2", kBare},
         Refusal{"word_a_line_after_a_blank", " 4241\n 4443\n", "line 1, column 2", kBare},
         Refusal{"words_on_a_line", "42414443 46454847\n", "line 1, column 10", kBare},
+        Refusal{"od_decimal_numbers", "   72   73   32\n", "line 1, column 4", kBare},
         Refusal{"joined_pair_of_three_digits", "41:423", "line 1, column 6", kBare},
         Refusal{"od_upper_case_offsets", "00000A 41\n00000B\n", "line 1, column 8", kBare},
         Refusal{"od_text_column_disagrees", "000000 41 42  >AC<\n000002\n", "line 1, column 16",
@@ -282,14 +283,17 @@ TEST_P(DumpShapeChoice, RefusedUnlessChosen) {
     EXPECT_EQ(chosen.output, GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DumpShapeChoice,
-    testing::Values(Choice{"od_of_nothing_or_three_zeros", "000000\n", "--from od or --from pairs",
-                           "od", ""},
-                    Choice{"three_zeros_or_od_of_nothing", "000000\n", "--from od or --from pairs",
-                           "pairs", std::string(3, '\0')},
-                    Choice{"words_read_in_order", " 4241 4443\n", "--from pairs", "pairs", "BADC"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DumpShapeChoice,
+                         testing::Values(Choice{"od_of_nothing_or_three_zeros", "000000\n",
+                                                "--from od or --from pairs", "od", ""},
+                                         Choice{"three_zeros_or_od_of_nothing", "000000\n",
+                                                "--from od or --from pairs", "pairs",
+                                                std::string(3, '\0')},
+                                         Choice{"lone_od_offset_or_three_bytes", "000001\n",
+                                                "--from od or --from pairs", "od", ""},
+                                         Choice{"lone_hexdump_offset_or_four_bytes", "00000003\n",
+                                                "--from hexdump or --from pairs", "hexdump", ""}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // xxd -e writes the layout of xxd -g4 with each group's bytes the other way
 // round: where no text column shows the order, xxd's groups are refused, even

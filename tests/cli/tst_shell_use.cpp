@@ -1,5 +1,6 @@
 // hexloom-format itself, run the way people run it: from a shell, with
 // redirections, pipes and files, and stopped by a signal.
+#include "OptionTable.h"
 #include "Options.h"
 #include "TemporaryFolder.h"
 
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "",
                  {}},
-        ShellUse{"help", {}, "\"$F\" --help", 0, cli::kUsage, "", {}},
+        ShellUse{"help", {}, "\"$F\" --help", 0, cli::usage(), "", {}},
         ShellUse{"usage_error", {}, "\"$F\" a b c", 2, "", "too many files", {}},
         ShellUse{"version", {}, "\"$F\" --version", 0, cli::kVersionLine, "", {}},
         ShellUse{"binary_file_to_array", Files{{"in.bin", std::string("\n\0", 2)}},

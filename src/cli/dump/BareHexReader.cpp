@@ -25,8 +25,7 @@ constexpr const char *kAfterShorter =
     "found a group after a shorter one: only the last group may be shorter than the first";
 constexpr const char *kWords =
     ", as od -t x2 and hexdump write words: their bytes are in the order of the machine "
-    "that dumped them, which the text does not show (--from pairs reads the digits in the "
-    "order written)";
+    "that dumped them, which the text does not show (dump with od -A n -t x1 or xxd -p)";
 constexpr const char *kMixed = "found pairs joined by ':' or '-' and groups of more than "
                                "two digits in one text: one of them is no data";
 
@@ -39,7 +38,12 @@ std::optional<Fault> BareHexReader::startGroup() {
     // from its first digit: no byte of it may be written.
     if (afterShorter_)
         return fault(here_, kAfterShorter);
-    if (!wordsInOrder_ && lineHasLongGroup_)
+    if (!lineHasGroup_ && leadingBlanks_ >= 2)
+        return fault(here_, "found " + std::to_string(leadingBlanks_) +
+                                " blanks before the line's first group, as od -A n -t d1 and "
+                                "-t u1 write decimal numbers");
+    lineHasGroup_ = true;
+    if (lineHasLongGroup_)
         return fault(here_, std::string("found a second group on a line that holds one of more "
                                         "than two digits") +
                                 kWords);
@@ -72,7 +76,7 @@ std::optional<Fault> BareHexReader::endGroup() {
         return fault(groupStart_,
                      "found a group of " + digits(length) + ", which is no whole number of pairs");
     if (length > 2) {
-        if (!wordsInOrder_ && groupStart_.column != 1)
+        if (groupStart_.column != 1)
             return fault(groupStart_,
                          "found a group of " + digits(length) + " after a blank" + kWords);
         lineHasLongGroup_ = true;
@@ -114,8 +118,12 @@ std::optional<Fault> BareHexReader::readCharacter(char c) {
     if (groupLength_ > 0)
         if (auto fault = endGroup())
             return fault;
-    if (c == '\n' || c == '\r')
-        lineHasLongGroup_ = false;
+    if (c == '\n' || c == '\r') {
+        lineHasLongGroup_ = lineHasGroup_ = false;
+        leadingBlanks_ = 0;
+    } else if (!lineHasGroup_ && c == ' ') {
+        ++leadingBlanks_;
+    }
     return std::nullopt;
 }
 

@@ -7,19 +7,18 @@
 // A group longer than a pair is read in the order written when it stands alone at
 // the start of its line, as xxd -p writes it. Beside another group, or after a
 // blank, it is laid out as od -t x2 and hexdump write words, whose bytes are in an
-// order the text does not show: refused, unless the shape was chosen.
+// order the text does not show: refused. So is a line whose first group follows
+// two blanks or more, as od -A n -t d1 and u1 write decimal numbers, which pairs
+// of decimal digits would pass for.
 #pragma once
 
-#include "Shapes.h"
+#include "ShapeReader.h"
 #include "TextPosition.h"
 
 namespace cli::dump {
 
 class BareHexReader final : public ShapeReader {
 public:
-    explicit BareHexReader(Choice choice)
-        : wordsInOrder_(choice == Choice::chosen) {}
-
     std::optional<Fault> read(std::string_view text, ByteSink &sink) override;
     std::optional<Fault> finish(ByteSink &sink) override;
 
@@ -34,14 +33,16 @@ private:
         return {where.line, where.column, kDescription, std::move(found)};
     }
 
-    const bool wordsInOrder_;
     TextPosition here_;
     TextPosition groupStart_;
     std::uint64_t groupLength_ = 0;
     std::uint64_t firstLength_ = 0;
     bool afterShorter_ = false;
-    // Of the current line: a group longer than a pair ends on it.
+    // Of the current line: a group longer than a pair ends on it; the blanks
+    // before its first group.
     bool lineHasLongGroup_ = false;
+    unsigned leadingBlanks_ = 0;
+    bool lineHasGroup_ = false;
     // Pairs joined by ':' or '-': the digits since the last, and whether one is
     // still waiting for its next pair.
     bool joined_ = false;

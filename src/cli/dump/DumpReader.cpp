@@ -16,19 +16,19 @@ std::string bytesCounted(std::size_t count) {
 
 } // namespace
 
-DumpReader::Candidate::Candidate(const Shape &shape, Choice choice)
+DumpReader::Candidate::Candidate(const Shape &shape)
     : shape(shape)
-    , reader(shape.make(choice))
+    , reader(shape.make())
     , heldSink([this](std::string_view bytes) { held += bytes; }) {}
 
 DumpReader::DumpReader(const Shape *chosen) {
     if (chosen) {
-        candidates_.push_back(std::make_unique<Candidate>(*chosen, Choice::chosen));
+        candidates_.push_back(std::make_unique<Candidate>(*chosen));
         settled_ = true;
         return;
     }
     for (const Shape &shape : shapes())
-        candidates_.push_back(std::make_unique<Candidate>(shape, Choice::found));
+        candidates_.push_back(std::make_unique<Candidate>(shape));
 }
 
 void DumpReader::drop(std::size_t index, Fault fault) {

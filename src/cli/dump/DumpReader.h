@@ -28,7 +28,7 @@ public:
 
 private:
     struct Candidate {
-        Candidate(const Shape &shape, Choice choice);
+        explicit Candidate(const Shape &shape);
 
         const Shape &shape;
         std::unique_ptr<ShapeReader> reader;

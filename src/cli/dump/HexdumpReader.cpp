@@ -14,8 +14,9 @@ std::optional<Fault> HexdumpReader::readLine(std::string_view text, std::uint64_
     if (!offset)
         return fault(line, 0, "the line does not start with an offset");
     if (digits == text.size()) {
-        // hexdump -C writes nothing at all for an empty input.
-        if (!chain_.started())
+        // Alone, it is what -s writes past the end of a file, its length: for an
+        // empty input hexdump -C writes nothing at all.
+        if (!chain_.started() && (digits != 8 || *offset == 0))
             return fault(line, 0, "a closing offset with no line of data before it");
         return chainFault(line, chain_.end(*offset, sink));
     }

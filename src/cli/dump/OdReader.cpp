@@ -31,9 +31,9 @@ std::optional<Fault> OdReader::readLine(std::string_view text, std::uint64_t lin
                          "default) or decimal are not read; dump with od -A x -t x1 or od -A n "
                          "-t x1");
     if (digits == text.size()) {
-        // Alone, the closing offset is od's dump of nothing.
-        if (!chain_.started() && *offset != 0)
-            return fault(line, 0, "a closing offset with no line of data before it");
+        // Alone, the closing offset is od's dump of nothing, from where -j skipped to.
+        if (!chain_.started() && digits != kHexOffsetDigits)
+            return fault(line, 0, "a closing offset of 6 digits, od's dump of nothing");
         return chainFault(line, chain_.end(*offset, sink));
     }
     std::string &bytes = bytes_;

@@ -34,12 +34,17 @@ bool digitsAt(std::string_view text, std::size_t at, std::size_t count) {
 }
 
 // tcpdump's summary of a packet starts with its time: 12:00:00.000001, or with
-// -tttt 2026-12-13 12:00:00, or with -tt 1700000000.000001.
+// -tttt 2026-12-13 12:00:00, or with -tt 1700000000.000001, or with -ttt's
+// 00:00:00.000001; with -t, with the protocol's name, such as IP or ARP,.
 bool isSummary(std::string_view text) {
     const std::size_t seconds = std::min(text.find_first_not_of("0123456789"), text.size());
+    const std::size_t name =
+        std::min(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), text.size());
     return (digitsAt(text, 0, 2) && text.substr(2, 1) == ":" && digitsAt(text, 3, 2)) ||
            (digitsAt(text, 0, 4) && text.substr(4, 1) == "-" && digitsAt(text, 5, 2)) ||
-           (seconds >= 9 && text.substr(seconds, 1) == ".");
+           (seconds >= 9 && text.substr(seconds, 1) == ".") ||
+           (name >= 2 && text[0] >= 'A' && text[0] <= 'Z' &&
+            (text.substr(name, 1) == " " || text.substr(name, 1) == ","));
 }
 
 // More than tcpdump -v writes about a packet.
@@ -133,13 +138,15 @@ std::optional<Fault> PacketReader::readLine(std::string_view text, std::uint64_t
                      "offset 0, where a packet starts, or the offset where the line before leads");
     summaryLine_ = 0;
     summaryLines_ = 0;
+    sawData_ = true;
     next_ = offset + bytes_.size();
     sink.append(bytes_);
     return std::nullopt;
 }
 
 std::optional<Fault> PacketReader::finishShape() {
-    if (summaryLine_ != 0)
+    // A last packet may show no bytes, yet a text of summaries alone is no dump.
+    if (summaryLine_ != 0 && !sawData_)
         return fault(summaryLine_, 0, "a packet's lines after its summary");
     return std::nullopt;
 }

@@ -33,6 +33,7 @@ private:
     // A summary line that has not been followed by its packet's first line yet.
     std::uint64_t summaryLine_ = 0;
     unsigned summaryLines_ = 0;
+    bool sawData_ = false;
 };
 
 } // namespace cli::dump

@@ -14,11 +14,8 @@ namespace cli::dump {
 
 namespace {
 
-template <class Reader> std::unique_ptr<ShapeReader> make(Choice choice) {
-    if constexpr (std::is_constructible_v<Reader, Choice>)
-        return std::make_unique<Reader>(choice);
-    else
-        return std::make_unique<Reader>();
+template <class Reader> std::unique_ptr<ShapeReader> make() {
+    return std::make_unique<Reader>();
 }
 
 bool startsWithOffsetThen(std::string_view line, std::size_t fewestDigits, std::string_view then) {

@@ -10,16 +10,12 @@
 
 namespace cli::dump {
 
-// Whether the user chose the shape (--from NAME) or --from dump is finding it. A
-// layout that another tool writes with other bytes is read only when chosen.
-enum class Choice { found, chosen };
-
 struct Shape {
     // As --from names it.
     std::string_view name;
     // As --help and messages name it.
     std::string_view description;
-    std::unique_ptr<ShapeReader> (*make)(Choice);
+    std::unique_ptr<ShapeReader> (*make)();
     // Whether a text's first line that is not blank looks meant as this shape:
     // of a text that no shape reads, the fault is named in such a shape's terms.
     bool (*looksLike)(std::string_view firstLine);

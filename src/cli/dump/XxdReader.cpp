@@ -16,6 +16,12 @@ bool isPalindrome(std::string_view text) {
 
 void XxdReader::lookForOrder() {
     const std::string_view bytes = bytes_;
+    // -e sets a short last group to the right, where it breaks the layout read
+    // here: a short group read shows the order written.
+    if (bytes.size() % groupBytes_ != 0) {
+        orderShown_ = true;
+        return;
+    }
     for (std::size_t at = 0; at + groupBytes_ <= bytes.size(); at += groupBytes_) {
         const std::string_view group = bytes.substr(at, groupBytes_);
         if (isPalindrome(group))
