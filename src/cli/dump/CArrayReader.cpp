@@ -128,7 +128,11 @@ std::optional<Fault> CArrayReader::headCode(char c) {
     head_.add(c, here_);
     if (isBlank(c))
         return std::nullopt;
-    const bool mayTell = !isWordCharacter(c) || lastHeadCode_ == ']';
+    // Only a '{', or what follows a '[', can show where the elements open: the
+    // head is read again only then, not at every character.
+    headHasBracket_ = headHasBracket_ || c == '[';
+    const bool mayTell =
+        c == '{' || (headHasBracket_ && (c == ',' || c == ']' || lastHeadCode_ == ']'));
     lastHeadCode_ = c;
     if (!mayTell)
         return std::nullopt;

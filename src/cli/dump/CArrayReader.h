@@ -52,6 +52,7 @@ private:
     bool lineHasText_ = false;
     PlacedText head_;
     char lastHeadCode_ = 0;
+    bool headHasBracket_ = false;
     // The declaration's word for the array: '}' or ']' ends it.
     char closer_ = '}';
     std::optional<std::uint64_t> size_;
