@@ -12,6 +12,6 @@ build=$top/build-deb
 # Only what the package holds: the tests and benchmarks stay out of this build.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
       -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
-cmake --build "$build" --target hexloom hexloom-format
+cmake --build "$build" --target hexloom hexloom-format bash_completion_file
 (cd "$build" && cpack -G DEB)
 ls "$build"/hexloom_*_amd64.deb
