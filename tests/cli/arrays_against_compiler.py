@@ -5,7 +5,8 @@ those bytes (exit 0) or refuse the array (exit 2, nothing on standard output,
 one line on standard error). An array gcc rejects, or warns holds excess
 elements, must be refused.
 
-Usage: arrays_against_compiler.py path/to/hexloom-format [SEED [ARRAYS]]
+Usage: arrays_against_compiler.py path/to/hexloom-format [START [ARRAYS]]
+(START: the number its random choices start from)
 """
 import collections
 import os
@@ -18,10 +19,10 @@ import sys
 import tempfile
 
 TOOL = os.path.abspath(sys.argv[1])
-SEED = int(sys.argv[2]) if len(sys.argv) > 2 else 20240611
+START = int(sys.argv[2]) if len(sys.argv) > 2 else 20240611
 ARRAYS = int(sys.argv[3]) if len(sys.argv) > 3 else 400
 
-rng = random.Random(SEED)
+rng = random.Random(START)
 
 PRELUDE = "#include <stdint.h>\n#include <stdio.h>\ntypedef unsigned char byte;\n"
 # Element type, its largest value, and whether it is signed (so that bytes above

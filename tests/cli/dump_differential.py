@@ -3,10 +3,12 @@
 back with hexloom-format, which must give exactly the bytes dumped (exit 0) or
 refuse them (exit 2, nothing on standard output, one line on standard error).
 
-Usage: dump_differential.py path/to/hexloom-format [SEED [DUMPS]]
+Usage: dump_differential.py path/to/hexloom-format [START [DUMPS]]
+(START: the number its random choices start from)
 
-The seed is fixed, so a run in CI repeats on a developer's machine; every
-failure is printed with the commands that make it again.
+Its random choices start from the same number in every run, so a run in CI
+repeats on a developer's machine; every failure is printed with the commands
+that make it again.
 """
 import os
 import random
@@ -17,10 +19,10 @@ import sys
 import tempfile
 
 TOOL = os.path.abspath(sys.argv[1])
-SEED = int(sys.argv[2]) if len(sys.argv) > 2 else 20240611
+START = int(sys.argv[2]) if len(sys.argv) > 2 else 20240611
 DUMPS = int(sys.argv[3]) if len(sys.argv) > 3 else 600
 
-rng = random.Random(SEED)
+rng = random.Random(START)
 
 # Lengths around the line widths of the tools (16, 32), and some longer ones.
 LENGTHS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 17, 23, 24, 25, 31, 32, 33,
