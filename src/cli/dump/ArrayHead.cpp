@@ -1,5 +1,7 @@
 #include "ArrayHead.h"
 
+#include "CArrayReader.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,7 +9,7 @@ namespace cli::dump {
 
 namespace {
 
-constexpr const char *kDescription = "a C array or a list of numbers such as 0x41, 0x42";
+constexpr const char *kDescription = CArrayReader::kDescription;
 
 using Token = SourceToken;
 
