@@ -169,6 +169,26 @@ TEST_P(DumpRefuses, NamingLineColumnAndShape) {
     EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
 }
 
+// Which shape's fault is given depends on the first line, which pieces may cut
+// before the last shape refuses: the refusal must not.
+TEST_P(DumpRefuses, TheSameFromAnyPieces) {
+    const std::string_view dump = GetParam().dump;
+    std::string whole;
+    for (std::size_t piece = dump.size() + 1; piece >= 1; --piece) {
+        cli::dump::ByteSink sink([](std::string_view) {});
+        cli::dump::DumpReader reader;
+        std::optional<cli::dump::Fault> fault;
+        for (std::size_t at = 0; at < dump.size() && !fault; at += piece)
+            fault = reader.read(dump.substr(at, piece), sink);
+        if (!fault)
+            fault = reader.finish(sink);
+        ASSERT_TRUE(fault) << "in pieces of " << piece;
+        if (whole.empty())
+            whole = fault->message();
+        EXPECT_EQ(fault->message(), whole) << "in pieces of " << piece;
+    }
+}
+
 const char *const kBare = cli::dump::BareHexReader::kDescription;
 const char *const kC = cli::dump::CArrayReader::kDescription;
 const char *const kXxd = cli::dump::XxdReader::kDescription;
@@ -182,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"bare_odd_digits", "41 42\n43 4", "line 2, column 4", kBare},
         Refusal{"bare_letter", "41 42\n4g", "line 2, column 2", kBare},
+        // Pieces may end before the first line shows what it was meant as.
+        Refusal{"first_line_told_late", "\r\r\n4\\x", "line 3, column 1", kEscapes},
         Refusal{"bare_offset_before_words", "000000 4142 4344\n000004\n", "line 1, column 8",
                 kBare},
         Refusal{"words_without_offsets", " 4241 4443\n 0045\n", "line 1, column 2", kBare},

@@ -37,9 +37,7 @@ void DumpReader::drop(std::size_t index, Fault fault) {
 }
 
 std::optional<Fault> DumpReader::chooseRefusal() const {
-    std::string_view line = firstLine_;
-    if (line.ends_with('\r'))
-        line.remove_suffix(1);
+    const std::string_view line = firstLine_;
     const Refusal *chosen = nullptr;
     for (const bool meant : {true, false}) {
         for (const Refusal &refusal : refusals_) {
@@ -56,25 +54,34 @@ std::optional<Fault> DumpReader::chooseRefusal() const {
     return std::nullopt;
 }
 
+std::optional<Fault> DumpReader::refused() {
+    refused_ = true;
+    if (!firstLineKnown_)
+        return std::nullopt;
+    return chooseRefusal();
+}
+
 std::optional<Fault> DumpReader::refusal(std::optional<Fault> lastFault) {
-    if (!lastFault || refusals_.empty())
+    if (!lastFault)
+        return std::nullopt;
+    if (refusals_.empty())
         return lastFault;
     refusals_.push_back({&candidates_.front()->shape, std::move(*lastFault)});
-    return chooseRefusal();
+    return refused();
 }
 
 void DumpReader::noteFirstLine(std::string_view text) {
     for (const char c : text) {
-        if (c != '\n') {
+        if (c != '\n' && c != '\r') {
+            firstLine_ += c;
             if (firstLine_.size() < kEnoughOfALine)
-                firstLine_ += c;
+                continue;
+        } else if (firstLine_.find_first_not_of(" \t\v\f") == std::string::npos) {
+            firstLine_.clear();
             continue;
         }
-        if (firstLine_.find_first_not_of(" \t\v\f\r") != std::string::npos) {
-            firstLineKnown_ = true;
-            return;
-        }
-        firstLine_.clear();
+        firstLineKnown_ = true;
+        return;
     }
 }
 
@@ -99,7 +106,7 @@ Fault DumpReader::ambiguity(bool wholeText) const {
 
 std::optional<Fault> DumpReader::settle(ByteSink &sink) {
     if (candidates_.empty())
-        return chooseRefusal();
+        return refused();
     if (candidates_.size() == 1) {
         settled_ = true;
         Candidate &last = *candidates_.front();
@@ -131,6 +138,10 @@ std::optional<Fault> DumpReader::readAll(std::string_view text, ByteSink &sink) 
 }
 
 std::optional<Fault> DumpReader::read(std::string_view text, ByteSink &sink) {
+    if (refused_) {
+        noteFirstLine(text);
+        return firstLineKnown_ ? chooseRefusal() : std::nullopt;
+    }
     if (markChecked_)
         return readAll(text, sink);
     // A byte-order mark is no part of the text; it may come a byte at a time.
@@ -143,10 +154,18 @@ std::optional<Fault> DumpReader::read(std::string_view text, ByteSink &sink) {
 }
 
 std::optional<Fault> DumpReader::finish(ByteSink &sink) {
+    auto fault = finishAll(sink);
+    // The text has ended, and with it whatever there was of its first line.
+    return refused_ ? chooseRefusal() : fault;
+}
+
+std::optional<Fault> DumpReader::finishAll(ByteSink &sink) {
+    if (refused_)
+        return std::nullopt;
     if (!markChecked_) {
         markChecked_ = true;
         const std::string start = std::move(start_);
-        if (auto fault = readAll(start, sink))
+        if (auto fault = readAll(start, sink); fault || refused_)
             return fault;
     }
     if (settled_)

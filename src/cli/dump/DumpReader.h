@@ -37,6 +37,7 @@ private:
     };
 
     std::optional<Fault> readAll(std::string_view text, ByteSink &sink);
+    std::optional<Fault> finishAll(ByteSink &sink);
     // Drops the candidate that refused the text, keeping its fault.
     void drop(std::size_t index, Fault fault);
     // Hands the one candidate left its sink, or refuses a text no shape fits.
@@ -45,6 +46,9 @@ private:
     // The fault of the last shape left, or of one dropped before: of the shapes
     // the first line looks like, the one that went furthest.
     std::optional<Fault> refusal(std::optional<Fault> lastFault);
+    // Notes that no shape fits. Which fault to give depends on the whole first
+    // line, so until it has been read the text is taken on and the fault held.
+    std::optional<Fault> refused();
     std::optional<Fault> chooseRefusal() const;
     void noteFirstLine(std::string_view text);
 
@@ -58,6 +62,7 @@ private:
     // The first line that is not blank, which tells what the text was meant as.
     std::string firstLine_;
     bool firstLineKnown_ = false;
+    bool refused_ = false;
     std::string start_;
     bool markChecked_ = false;
 };
