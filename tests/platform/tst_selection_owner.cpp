@@ -104,7 +104,7 @@ private slots:
     void anotherProgramGetsTheWholeCopy() {
         QFETCH(QString, text);
         QFETCH(QClipboard::Mode, mode);
-        owner->offer(mode, whole(text));
+        owner->offer(mode, whole(text), nullptr, {});
         const QByteArray expected = asTheClipboardCarriesIt(text);
         QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(mode), expected, 10000);
         QCOMPARE(readByAnotherProgram(mode), expected);
@@ -118,7 +118,7 @@ private slots:
     // A reader that stops taking pieces, and is ended, keeps no other one waiting.
     void aReaderThatGoesAwayHoldsUpNoOther() {
         const QString text = arrayLines(8 << 20);
-        owner->offer(QClipboard::Clipboard, whole(text));
+        owner->offer(QClipboard::Clipboard, whole(text), nullptr, {});
         const QByteArray expected = asTheClipboardCarriesIt(text);
         QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(QClipboard::Clipboard), expected, 10000);
         QProcess stalled;
@@ -164,7 +164,7 @@ private slots:
         QFETCH(int, killAfterMs);
         QFETCH(qint64, killHolding);
         QFETCH(bool, copyMeanwhile);
-        owner->offer(mode, large.text);
+        owner->offer(mode, large.text, nullptr, {});
         QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(mode, {}, reader), large.bytes, 10000);
 
         QProcess killed;
@@ -178,7 +178,7 @@ private slots:
 
         QByteArray expected = large.bytes;
         if (copyMeanwhile) {
-            owner->offer(mode, largeInLowerCase.text);
+            owner->offer(mode, largeInLowerCase.text, nullptr, {});
             expected = largeInLowerCase.bytes;
             // The owner takes the new copy a moment later: until then, the old one
             // is read, whole.
@@ -194,7 +194,7 @@ private slots:
     // Another program's copy takes the clipboard from the owner, which then offers
     // nothing, until the next copy takes it back.
     void anotherProgramsCopyTakesTheClipboard() {
-        owner->offer(QClipboard::Clipboard, whole(QStringLiteral("ours")));
+        owner->offer(QClipboard::Clipboard, whole(QStringLiteral("ours")), nullptr, {});
         QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(QClipboard::Clipboard), "ours", 10000);
         QProcess theirs;
         theirs.start(QStringLiteral("xclip"), QStringList{"-i", "-quiet", "-loops", "1"} +
@@ -204,12 +204,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!owner->offered(QClipboard::Clipboard), 10000);
         QCOMPARE(readByAnotherProgram(QClipboard::Clipboard), "theirs");
         QVERIFY(theirs.waitForFinished());
-        owner->offer(QClipboard::Clipboard, whole(QStringLiteral("ours again")));
+        owner->offer(QClipboard::Clipboard, whole(QStringLiteral("ours again")), nullptr, {});
         QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(QClipboard::Clipboard), "ours again", 10000);
     }
 
     // The text box: a large copy goes to the owner and is pasted in this program as
-    // it is; a small copy after it replaces it.
+    // it is, once a thread of its own has made the text; a small copy after it
+    // replaces it.
     void theBoxesCopyLargeAndSmall() {
         TextView source;
         TextView target;
@@ -225,8 +226,9 @@ private slots:
         QVERIFY(owner->offered(QClipboard::Selection));
         target.setFocus();
         QTest::keyClick(&target, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(target.text(),
-                 QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            target.text(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+            10000);
         QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(QClipboard::Clipboard),
                                   asTheClipboardCarriesIt(text), 10000);
 

@@ -1,5 +1,6 @@
 // The text view's model without a widget: how a text is wrapped into rows and kept
 // wrapped through edits, and how the document edits, selects and undoes.
+#include "controls/text/ClipboardText.h"
 #include "controls/text/TextDocument.h"
 #include "controls/text/TextRows.h"
 
@@ -243,6 +244,39 @@ private slots:
         document.selectAll();
         QCOMPARE(document.selectedText(), QStringLiteral("ab\ncd\ne\rf"));
         QCOMPARE(document.text(), QStringLiteral("ab\r\ncd\ne\rf"));
+    }
+
+    // A paste takes LF for every CR LF; Windows' clipboard carries CR LF for every LF
+    // and keeps a lone CR, so that a copy read back is the text folded.
+    void clipboardLineEnds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("withLineFeeds");
+        QTest::addColumn<QString>("withCrLf");
+        QTest::newRow("empty") << QString() << QString() << QString();
+        QTest::newRow("LF") << QStringLiteral("a\nb") << QStringLiteral("a\nb")
+                            << QStringLiteral("a\r\nb");
+        QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb")
+                               << QStringLiteral("a\r\nb");
+        QTest::newRow("lone CR") << QStringLiteral("a\rb\r") << QStringLiteral("a\rb\r")
+                                 << QStringLiteral("a\rb\r");
+        QTest::newRow("CR before CR LF")
+            << QStringLiteral("\r\r\n") << QStringLiteral("\r\n") << QStringLiteral("\r\r\n");
+        QTest::newRow("LF first and last") << QStringLiteral("\n\nx\n") << QStringLiteral("\n\nx\n")
+                                           << QStringLiteral("\r\n\r\nx\r\n");
+        QTest::newRow("surrogate pair") << QStringLiteral("\U0001F600\r\n")
+                                        << QStringLiteral("\U0001F600\n")
+                                        << QStringLiteral("\U0001F600\r\n");
+    }
+    void clipboardLineEnds() {
+        QFETCH(QString, text);
+        QFETCH(QString, withLineFeeds);
+        QFETCH(QString, withCrLf);
+        QCOMPARE(platform::withLineFeeds(text), withLineFeeds);
+        QString written(platform::sizeWithCrLf(text), u'?');
+        char16_t *const begin = reinterpret_cast<char16_t *>(written.data());
+        QCOMPARE(platform::copyWithCrLf(text, begin) - begin, written.size());
+        QCOMPARE(written, withCrLf);
+        QCOMPARE(platform::withLineFeeds(written), platform::withLineFeeds(text));
     }
 
     void typingIsOneUndoStep() {

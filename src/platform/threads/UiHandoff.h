@@ -33,6 +33,12 @@ public:
             queue(control, std::function<void()>(std::forward<Write>(write)));
     }
 
+    // From a thread that may outlive the control: the pointer was taken on the
+    // control's own thread, and the write is dropped if the control is gone.
+    template <class Write> static void postUnlessGone(QPointer<QObject> control, Write &&write) {
+        queue(std::move(control), std::function<void()>(std::forward<Write>(write)));
+    }
+
     // A failure of `read` on the UI thread is thrown here, on the calling thread.
     // Throws ThreadStopped when the program stops the calling thread meanwhile.
     template <class Read> static auto fetch(QObject *control, Read &&read) {

@@ -1,8 +1,10 @@
-// What a copy hands to other programs: the selected text with LF for every CR LF,
-// in UTF-8, as the clipboard carries text. A selection of hundreds of megabytes is
-// offered at once: its bytes are made on a worker thread from a shared copy of the
-// text, so that neither selecting, copying nor another program reading the
-// clipboard holds up the window.
+// What a copy hands to other programs. On X11 that is the selected text with LF
+// for every CR LF, in UTF-8, as the clipboard carries text there: a selection of
+// hundreds of megabytes is offered at once, its bytes made on a worker thread from
+// a shared copy of the text, so that neither selecting, copying nor another
+// program reading the clipboard holds up the window. Windows carries UTF-16 with
+// CR LF, which the clipboard's owner writes from the text itself when a reader
+// asks for it.
 #pragma once
 
 #include <QMimeData>
@@ -16,9 +18,20 @@ namespace platform {
 // returns where the copy ends. `after` is the unit that follows `text`, if any: the
 // LF that may end a CR at its end.
 char16_t *copyWithLineFeeds(QStringView text, char16_t after, char16_t *out);
+[[nodiscard]] QString withLineFeeds(QStringView text);
+// The units of `text` with CR LF for every LF, and that copy written to `out`; a
+// CR LF stays as it is.
+[[nodiscard]] qsizetype sizeWithCrLf(QStringView text);
+char16_t *copyWithCrLf(QStringView text, char16_t *out);
 
 class ClipboardText {
 public:
+#ifdef Q_OS_WIN
+    static constexpr bool kKeepsText = true;
+#else
+    static constexpr bool kKeepsText = false;
+#endif
+
     // Starts making the bytes of `text` from `from` to `to`. Their room is taken
     // here, so that a text too large to copy throws std::bad_alloc at once.
     ClipboardText(QString text, qsizetype from, qsizetype to, quint64 revision);
@@ -30,11 +43,15 @@ public:
     [[nodiscard]] bool holds(qsizetype from, qsizetype to, quint64 revision) const {
         return from == from_ && to == to_ && revision == revision_;
     }
-    // The bytes, once they are made.
+    [[nodiscard]] qsizetype size() const { return to_ - from_; }
+    // The text itself, where it is kept (kKeepsText).
+    [[nodiscard]] QStringView text() const;
+    // The bytes, once they are made; where the text is kept, made when first asked.
     [[nodiscard]] QByteArray utf8() const;
 
-private:
     struct Work;
+
+private:
     std::shared_ptr<Work> work_;
     qsizetype from_;
     qsizetype to_;

@@ -39,6 +39,10 @@ const QString kOutOfMemory =
     QStringLiteral("内存不足，无法容纳这么多数据。输入框中的数据保持不变。");
 const QString kCopyOutOfMemory =
     QStringLiteral("内存不足，无法复制这么多数据。剪贴板中的数据保持不变。");
+const QString kClipboardBusyOnCopy =
+    QStringLiteral("剪贴板正被其他程序占用，无法复制。剪贴板中的数据保持不变，请稍后再试。");
+const QString kClipboardBusyOnPaste =
+    QStringLiteral("剪贴板正被其他程序占用，无法粘贴。请稍后再试。");
 
 // The caret keys, as each platform names them.
 struct CaretKey {
@@ -462,11 +466,27 @@ void TextView::paste() {
 void TextView::insertFrom(QClipboard::Mode mode) {
     if (readOnly_)
         return;
-    edit([this, mode] {
-        const QString pasted = clipboardText(mode);
-        if (!pasted.isEmpty())
-            document_.insert(pasted);
-    });
+    SelectionOwner *const owner = SelectionOwner::instance();
+    try {
+        if (owner && owner->fetch(mode, this, [this](const std::optional<QString> &pasted) {
+                insertPasted(pasted);
+            }))
+            return;
+    } catch (const std::bad_alloc &) {
+        showErrorBox(kOutOfMemory);
+        return;
+    }
+    insertPasted(QGuiApplication::clipboard()->text(mode));
+}
+
+void TextView::insertPasted(const std::optional<QString> &pasted) {
+    if (!pasted) {
+        showErrorBox(kClipboardBusyOnPaste);
+        return;
+    }
+    if (readOnly_ || pasted->isEmpty())
+        return;
+    edit([this, &pasted] { document_.insert(*pasted); });
 }
 
 void TextView::deleteForward() {
@@ -500,14 +520,6 @@ void TextView::redo() {
         edit([this] { document_.redo(); });
 }
 
-QString TextView::clipboardText(QClipboard::Mode mode) {
-    // A large copy of this program's own is taken as it is, not through the X server.
-    if (SelectionOwner *owner = SelectionOwner::instance())
-        if (const std::shared_ptr<const ClipboardText> own = owner->offered(mode))
-            return QString::fromUtf8(own->utf8());
-    return QGuiApplication::clipboard()->text(mode);
-}
-
 bool TextView::canPaste() const {
     if (SelectionOwner *owner = SelectionOwner::instance();
         owner && owner->offered(QClipboard::Clipboard))
@@ -536,8 +548,8 @@ bool TextView::offerSelection(QClipboard::Mode mode) {
         return false;
     }
     SelectionOwner *const owner = SelectionOwner::instance();
-    if (owner && (to - from >= SelectionOwner::kLargeCopy || owner->offered(mode))) {
-        owner->offer(mode, std::move(text));
+    if (owner && (to - from >= owner->smallestCopy() || owner->offered(mode))) {
+        owner->offer(mode, std::move(text), this, [this] { showErrorBox(kClipboardBusyOnCopy); });
         return true;
     }
     clipboard->setMimeData(new ClipboardMimeData(std::move(text)), mode);

@@ -126,8 +126,10 @@ private:
     void placeCaret(QPoint point, bool extend);
     // Runs an edit of the text; when memory runs out, says so and keeps the text.
     template <class Edit> void edit(Edit &&change);
+    // Pastes from `mode`: where the owner reads the clipboard on a thread of its
+    // own, the text goes in when it arrives, at the caret of that moment.
     void insertFrom(QClipboard::Mode mode);
-    static QString clipboardText(QClipboard::Mode mode);
+    void insertPasted(const std::optional<QString> &pasted);
     // Copies the selection; says so and returns false when it cannot be held.
     bool copySelection();
     void deleteBackward();

@@ -71,9 +71,18 @@ public:
     static std::unique_ptr<X11SelectionOwner> connect();
     ~X11SelectionOwner() override;
 
-    void offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text) override;
+    [[nodiscard]] qsizetype smallestCopy() const override { return kLargeCopy; }
+    void offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text, QObject *viewer,
+               std::function<void()> failed) override;
     [[nodiscard]] std::shared_ptr<const ClipboardText>
     offered(QClipboard::Mode mode) const override;
+
+protected:
+    // Qt's clipboard reads another program's text.
+    [[nodiscard]] std::function<std::optional<QString>()>
+    readerOfOthers(QClipboard::Mode) const override {
+        return {};
+    }
 
 private:
     // A copy too large for one request, which its reader takes a piece at a time.
@@ -192,7 +201,8 @@ X11SelectionOwner::~X11SelectionOwner() {
     close(wakeWrite_);
 }
 
-void X11SelectionOwner::offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text) {
+void X11SelectionOwner::offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text,
+                              QObject *, std::function<void()>) {
     {
         const std::lock_guard lock(mutex_);
         wanted_[mode] = std::move(text);

@@ -1,0 +1,36 @@
+#include "controls/text/SelectionOwner.h"
+
+#include "threads/StartApart.h"
+#include "threads/UiHandoff.h"
+
+namespace platform {
+
+bool SelectionOwner::fetch(QClipboard::Mode mode, QObject *viewer, Pasted take) {
+    std::function<std::optional<QString>()> read;
+    if (std::shared_ptr<const ClipboardText> own = offered(mode)) {
+        read = [own = std::move(own)]() -> std::optional<QString> {
+            if constexpr (ClipboardText::kKeepsText)
+                return withLineFeeds(own->text());
+            else
+                return QString::fromUtf8(own->utf8());
+        };
+    } else {
+        read = readerOfOthers(mode);
+        if (!read)
+            return false;
+    }
+    startApart("hexloom-paste", [read = std::move(read), take = std::move(take),
+                                 viewer = QPointer<QObject>(viewer)] {
+        std::optional<QString> text;
+        try {
+            text = read();
+        } catch (const std::bad_alloc &) {
+        }
+        UiHandoff::postUnlessGone(viewer, [take = std::move(take), text = std::move(text)] {
+            take(text);
+        });
+    });
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,303 @@
+// The owner on Windows: a message-only window on a thread of its own, with its own
+// message loop. A copy is offered with delayed rendering, and the text is written
+// for a reader only when it asks (WM_RENDERFORMAT), on this thread: the UI thread
+// never renders a copy. A paste reads the clipboard on a thread of its own too.
+#include "controls/text/SelectionOwner.h"
+
+#include "threads/UiHandoff.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cwchar>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// Another program may hold the clipboard open for a moment: it is asked again
+// this often before the copy or paste is given up and the user told.
+constexpr int kOpenAttempts = 10;
+constexpr auto kOpenRetryPause = std::chrono::milliseconds(30);
+
+constexpr UINT kTakeClipboard = WM_APP + 1;
+constexpr UINT kStop = WM_APP + 2;
+constexpr wchar_t kWindowClass[] = L"HexloomClipboardOwner";
+
+bool openClipboard(HWND owner) {
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        if (OpenClipboard(owner))
+            return true;
+        std::this_thread::sleep_for(kOpenRetryPause);
+    }
+    return false;
+}
+
+// The text as the Windows clipboard carries it: UTF-16 with CR LF, ending in a NUL.
+HGLOBAL render(const ClipboardText &text) {
+    const QStringView source = text.text();
+    const qsizetype units = sizeWithCrLf(source) + 1;
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(units) * sizeof(char16_t));
+    if (!memory)
+        return nullptr;
+    auto *const out = static_cast<char16_t *>(GlobalLock(memory));
+    *copyWithCrLf(source, out) = u'\0';
+    GlobalUnlock(memory);
+    return memory;
+}
+
+// Another program's text, with LF for every CR LF as a paste takes it; nothing when
+// the clipboard stays held by another program or its text cannot be had.
+std::optional<QString> readClipboard() {
+    if (!openClipboard(nullptr))
+        return std::nullopt;
+    std::optional<QString> text = QString();
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto *const units = static_cast<const char16_t *>(GlobalLock(data))) {
+            // The text ends at its NUL, or at the end of its memory if it has none.
+            const std::size_t room = GlobalSize(data) / sizeof(char16_t);
+            const std::size_t size =
+                std::wcsnlen(reinterpret_cast<const wchar_t *>(units), room);
+            try {
+                *text = withLineFeeds(QStringView(units, qsizetype(size)));
+            } catch (const std::bad_alloc &) {
+                text.reset();
+            }
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+class WindowsClipboardOwner final : public SelectionOwner {
+public:
+    WindowsClipboardOwner();
+    ~WindowsClipboardOwner() override;
+
+    // Every copy is the owner's: Qt's clipboard would render it on the UI thread.
+    [[nodiscard]] qsizetype smallestCopy() const override { return 0; }
+    void offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text, QObject *viewer,
+               std::function<void()> failed) override;
+    [[nodiscard]] std::shared_ptr<const ClipboardText>
+    offered(QClipboard::Mode mode) const override;
+
+protected:
+    [[nodiscard]] std::function<std::optional<QString>()>
+    readerOfOthers(QClipboard::Mode mode) const override {
+        // Windows has no primary selection; Qt's clipboard answers for it.
+        if (mode != QClipboard::Clipboard)
+            return {};
+        return readClipboard;
+    }
+
+private:
+    struct Offer {
+        std::shared_ptr<const ClipboardText> text;
+        QPointer<QObject> viewer;
+        std::function<void()> failed;
+    };
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void run();
+    void takeClipboard();
+    // Writes the copy into the clipboard, which the caller holds open.
+    void renderOwned();
+    void renderBeforeLeaving();
+
+    // Shared with the UI thread.
+    mutable std::mutex mutex_;
+    std::condition_variable started_;
+    HWND window_ = nullptr;
+    bool startDone_ = false;
+    Offer wanted_;
+    std::shared_ptr<const ClipboardText> offered_;
+
+    // The owner's thread's alone: the copy the clipboard holds of ours, and whether
+    // it has been written there yet.
+    std::shared_ptr<const ClipboardText> owned_;
+    bool rendered_ = false;
+
+    std::thread thread_;
+};
+
+WindowsClipboardOwner::WindowsClipboardOwner()
+    : thread_([this] { run(); }) {
+    std::unique_lock lock(mutex_);
+    started_.wait(lock, [this] { return startDone_; });
+}
+
+WindowsClipboardOwner::~WindowsClipboardOwner() {
+    HWND window;
+    {
+        const std::lock_guard lock(mutex_);
+        window = window_;
+    }
+    if (window)
+        PostMessageW(window, kStop, 0, 0);
+    thread_.join();
+}
+
+void WindowsClipboardOwner::run() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &procedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassW(&windowClass);
+    const HWND window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, instance, this);
+    {
+        const std::lock_guard lock(mutex_);
+        window_ = window;
+        startDone_ = true;
+        started_.notify_all();
+    }
+    if (!window)
+        return;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+}
+
+LRESULT CALLBACK WindowsClipboardOwner::procedure(HWND window, UINT message, WPARAM wParam,
+                                                  LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto *const create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto *const owner =
+        reinterpret_cast<WindowsClipboardOwner *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (owner && owner->window_ == window)
+        return owner->handle(message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT WindowsClipboardOwner::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case kTakeClipboard:
+        takeClipboard();
+        return 0;
+    case WM_RENDERFORMAT:
+        // A reader asks, with the clipboard open: the copy is written now.
+        if (wParam == CF_UNICODETEXT)
+            renderOwned();
+        return 0;
+    case WM_RENDERALLFORMATS:
+        renderBeforeLeaving();
+        return 0;
+    case WM_DESTROYCLIPBOARD: {
+        // Another copy, ours or another program's, has emptied the clipboard.
+        const std::lock_guard lock(mutex_);
+        if (offered_ == owned_)
+            offered_.reset();
+        owned_.reset();
+        return 0;
+    }
+    case kStop:
+        // The copy stays on the clipboard after the program, written out now.
+        renderBeforeLeaving();
+        DestroyWindow(window_);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+void WindowsClipboardOwner::offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text,
+                                  QObject *viewer, std::function<void()> failed) {
+    if (mode != QClipboard::Clipboard)
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        offered_ = text;
+        wanted_ = {std::move(text), viewer, std::move(failed)};
+    }
+    PostMessageW(window_, kTakeClipboard, 0, 0);
+}
+
+std::shared_ptr<const ClipboardText> WindowsClipboardOwner::offered(QClipboard::Mode mode) const {
+    if (mode != QClipboard::Clipboard)
+        return nullptr;
+    const std::lock_guard lock(mutex_);
+    return offered_;
+}
+
+void WindowsClipboardOwner::takeClipboard() {
+    Offer offer;
+    {
+        const std::lock_guard lock(mutex_);
+        offer = std::move(wanted_);
+        wanted_ = {};
+    }
+    // Copies made quickly one after another are taken once, the last of them.
+    if (!offer.text)
+        return;
+    if (!openClipboard(window_)) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (offered_ == offer.text)
+                offered_.reset();
+        }
+        if (offer.failed)
+            UiHandoff::postUnlessGone(offer.viewer, std::move(offer.failed));
+        return;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    owned_ = std::move(offer.text);
+    rendered_ = false;
+    CloseClipboard();
+}
+
+void WindowsClipboardOwner::renderOwned() {
+    if (!owned_ || rendered_)
+        return;
+    const HGLOBAL memory = render(*owned_);
+    if (memory && !SetClipboardData(CF_UNICODETEXT, memory))
+        GlobalFree(memory);
+    // The clipboard holds its own copy now, and every later reader gets it.
+    rendered_ = memory != nullptr;
+}
+
+void WindowsClipboardOwner::renderBeforeLeaving() {
+    if (!owned_ || rendered_ || !OpenClipboard(window_))
+        return;
+    if (GetClipboardOwner() == window_)
+        renderOwned();
+    CloseClipboard();
+}
+
+// The owner lives from the first copy until the application ends, and is made
+// again if another application object is made.
+std::unique_ptr<WindowsClipboardOwner> theOwner;
+bool ownerTried = false;
+
+void endOwner() {
+    theOwner.reset();
+    ownerTried = false;
+}
+
+} // namespace
+
+SelectionOwner *SelectionOwner::instance() {
+    if (!ownerTried) {
+        ownerTried = true;
+        theOwner = std::make_unique<WindowsClipboardOwner>();
+        qAddPostRoutine(endOwner);
+    }
+    return theOwner.get();
+}
+
+} // namespace platform
