@@ -279,6 +279,36 @@ private slots:
         QCOMPARE(platform::withLineFeeds(written), platform::withLineFeeds(text));
     }
 
+    // A large paste over the whole text takes the copy made on another thread as
+    // the text itself, with room for typing; elsewhere the copy is not used.
+    void pasteMadeReadyElsewhereIsTakenAsItIs_data() {
+        QTest::addColumn<bool>("wholeSelected");
+        QTest::newRow("over the whole text") << true;
+        QTest::newRow("over a part") << false;
+    }
+    void pasteMadeReadyElsewhereIsTakenAsItIs() {
+        QFETCH(bool, wholeSelected);
+        TextDocument document;
+        document.setText(QStringLiteral("old text"));
+        document.select(wholeSelected ? 0 : 4, document.size());
+        const QString pasted = QStringLiteral("0x41,\r\n").repeated(1000);
+        QString roomy = TextDocument::withRoom(pasted);
+        const QChar *const ready = roomy.constData();
+        document.insert(pasted, TextDocument::Edit::Other, std::move(roomy));
+        const QString expected = wholeSelected ? pasted : QStringLiteral("old ") + pasted;
+        QCOMPARE(document.text(), expected);
+        if (wholeSelected)
+            QCOMPARE(document.text().constData(), ready);
+        const QChar *const kept = document.text().constData();
+        document.insert(QStringLiteral("x"), TextDocument::Edit::Typing);
+        QCOMPARE(document.text().constData(), kept);
+        document.undo();
+        document.undo();
+        QCOMPARE(document.text(), QStringLiteral("old text"));
+        document.redo();
+        QCOMPARE(document.text(), expected);
+    }
+
     void typingIsOneUndoStep() {
         TextDocument document;
         document.setText(QStringLiteral("12"));

@@ -57,9 +57,11 @@ void TextDocument::select(qsizetype anchor, qsizetype cursor) {
     typingOpen_ = false;
 }
 
-void TextDocument::insert(const QString &text, Edit kind) {
+void TextDocument::insert(const QString &text, Edit kind, QString roomy) {
     const qsizetype start = selectionStart();
-    apply({start, text_.mid(start, selectionEnd() - start), text, caret_}, kind);
+    if (start != 0 || selectionEnd() != size() || roomy.size() != text.size())
+        roomy = QString();
+    apply({start, text_.mid(start, selectionEnd() - start), text, caret_}, kind, std::move(roomy));
 }
 
 void TextDocument::removeSelection() {
@@ -72,7 +74,7 @@ void TextDocument::removeTo(qsizetype position) {
     removeSelection();
 }
 
-void TextDocument::apply(Step step, Edit kind) {
+void TextDocument::apply(Step step, Edit kind, QString roomy) {
     if (step.removed.isEmpty() && step.inserted.isEmpty())
         return;
     const bool merges = kind == Edit::Typing && typingOpen_ && step.removed.isEmpty() &&
@@ -82,7 +84,7 @@ void TextDocument::apply(Step step, Edit kind) {
     QString merged = merges ? done_.back().inserted + step.inserted : QString();
     if (!merges)
         done_.reserve(done_.size() + 1);
-    replace(step.position, step.removed, step.inserted);
+    replace(step.position, step.removed, step.inserted, std::move(roomy));
     caret_.moveTo(step.position + step.inserted.size());
     if (merges) {
         historyUnits_ += step.inserted.size();
@@ -101,14 +103,23 @@ void TextDocument::apply(Step step, Edit kind) {
     typingOpen_ = kind == Edit::Typing;
 }
 
-void TextDocument::replace(qsizetype position, const QString &removed, const QString &inserted) {
-    makeRoom(inserted.size() - removed.size());
-    splice(position, removed.size(), inserted);
+void TextDocument::replace(qsizetype position, const QString &removed, const QString &inserted,
+                           QString roomy) {
+    const bool whole = !roomy.isNull();
+    if (whole) {
+        text_.swap(roomy);
+    } else {
+        makeRoom(inserted.size() - removed.size());
+        splice(position, removed.size(), inserted);
+    }
     if (observer_) {
         try {
             observer_(position, removed.size(), inserted.size());
         } catch (...) {
-            splice(position, inserted.size(), removed);
+            if (whole)
+                text_.swap(roomy);
+            else
+                splice(position, inserted.size(), removed);
             throw;
         }
     }
@@ -119,19 +130,25 @@ void TextDocument::makeRoom(qsizetype growth) {
     const qsizetype needed = std::max(size(), size() + growth);
     if (text_.isDetached() && needed <= text_.capacity())
         return;
+    QString roomy = withRoom(text_, needed);
+    text_.swap(roomy);
+}
+
+QString TextDocument::withRoom(QStringView text, qsizetype needed) {
+    needed = std::max(needed, text.size());
     // Room to spare at both ends, so that typing into a large text does not copy it
     // at every key, wherever the caret is (see splice()).
     const qsizetype room = std::max<qsizetype>(needed / 8, 64);
     QString roomy(room + needed + room + 1, Qt::Uninitialized);
     roomy.truncate(room);
-    roomy.append(text_);
+    roomy.append(text);
     // Qt moves a string's start forward when its first units are removed: the room
     // stays in front of the text, where prepend() takes it. Removing them all would
     // truncate instead, so one unit more stands behind the text meanwhile.
     roomy.append(QChar());
     roomy.remove(0, room);
     roomy.chop(1);
-    text_.swap(roomy);
+    return roomy;
 }
 
 void TextDocument::splice(qsizetype position, qsizetype removedUnits, QStringView inserted) {

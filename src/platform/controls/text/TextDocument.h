@@ -59,8 +59,13 @@ public:
     void select(qsizetype anchor, qsizetype cursor);
     void selectAll() { select(0, size()); }
 
-    // Replaces the selection by `text`; the caret goes after it.
-    void insert(const QString &text, Edit kind = Edit::Other);
+    // Replaces the selection by `text`; the caret goes after it. Where the selection
+    // is the whole text, `roomy`, if it is withRoom(text), becomes the text as it
+    // is: a large paste made ready on another thread costs no copy here.
+    void insert(const QString &text, Edit kind = Edit::Other, QString roomy = {});
+    // A copy of `text` with room to spare for at least `needed` units, as the text
+    // is kept; made on any thread.
+    [[nodiscard]] static QString withRoom(QStringView text, qsizetype needed = 0);
     void removeSelection();
     // Removes the selection or, without one, from the caret to `position`.
     void removeTo(qsizetype position);
@@ -92,11 +97,14 @@ private:
         QString inserted;
         TextCaret caretBefore;
     };
-    void apply(Step step, Edit kind);
+    void apply(Step step, Edit kind, QString roomy = {});
     [[nodiscard]] static qsizetype unitsOf(const Step &step) {
         return step.removed.size() + step.inserted.size();
     }
-    void replace(qsizetype position, const QString &removed, const QString &inserted);
+    // Replaces `removed` at `position` by `inserted`, or, given `roomy`, the whole
+    // text by it.
+    void replace(qsizetype position, const QString &removed, const QString &inserted,
+                 QString roomy = {});
     // Before a change of the size by `growth`: the text detached, and copied with
     // room to spare when it has none left.
     void makeRoom(qsizetype growth);

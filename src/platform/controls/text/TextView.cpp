@@ -2,6 +2,8 @@
 
 #include "controls/ErrorBox.h"
 #include "controls/text/SelectionOwner.h"
+#include "threads/StartApart.h"
+#include "threads/UiHandoff.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +36,9 @@ constexpr int kAutoScrollInterval = 50;
 // thousand rows a step, so that the window answers while a large text wraps.
 constexpr qint64 kWrapSlice = 8;
 constexpr qsizetype kRowsPerStep = 2048;
+
+// A paste of at least this many units is made ready on a thread of its own.
+constexpr qsizetype kLargePaste = qsizetype(1) << 20;
 
 const QString kOutOfMemory =
     QStringLiteral("内存不足，无法容纳这么多数据。输入框中的数据保持不变。");
@@ -486,7 +491,28 @@ void TextView::insertPasted(const std::optional<QString> &pasted) {
     }
     if (readOnly_ || pasted->isEmpty())
         return;
-    edit([this, &pasted] { document_.insert(*pasted); });
+    if (pasted->size() < kLargePaste) {
+        edit([this, &pasted] { document_.insert(*pasted); });
+        return;
+    }
+    // The text as the box keeps it is made on a thread of its own: a paste of
+    // hundreds of megabytes over the whole text then copies nothing on this one.
+    try {
+        startApart("hexloom-paste", [text = *pasted, viewer = QPointer<QObject>(this), this] {
+            QString roomy;
+            try {
+                roomy = TextDocument::withRoom(text);
+            } catch (const std::bad_alloc &) {
+                // The box then copies the text itself, and says if it cannot.
+            }
+            UiHandoff::postUnlessGone(viewer, [this, text, roomy = std::move(roomy)]() mutable {
+                if (!readOnly_)
+                    edit([&] { document_.insert(text, TextDocument::Edit::Other, std::move(roomy)); });
+            });
+        });
+    } catch (const std::bad_alloc &) {
+        showErrorBox(kOutOfMemory);
+    }
 }
 
 void TextView::deleteForward() {

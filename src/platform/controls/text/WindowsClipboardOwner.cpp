@@ -11,9 +11,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cwchar>
 #include <mutex>
 #include <thread>
 
@@ -63,7 +63,7 @@ std::optional<QString> readClipboard() {
             // The text ends at its NUL, or at the end of its memory if it has none.
             const std::size_t room = GlobalSize(data) / sizeof(char16_t);
             const std::size_t size =
-                std::wcsnlen(reinterpret_cast<const wchar_t *>(units), room);
+                std::find(units, units + room, u'\0') - units;
             try {
                 *text = withLineFeeds(QStringView(units, qsizetype(size)));
             } catch (const std::bad_alloc &) {
@@ -241,8 +241,9 @@ void WindowsClipboardOwner::takeClipboard() {
         offer = std::move(wanted_);
         wanted_ = {};
     }
-    // Copies made quickly one after another are taken once, the last of them.
-    if (!offer.text)
+    // Copies made quickly one after another are taken once, the last of them; the
+    // same copy again keeps what the clipboard has written of it.
+    if (!offer.text || (offer.text == owned_ && GetClipboardOwner() == window_))
         return;
     if (!openClipboard(window_)) {
         {
