@@ -118,7 +118,8 @@ run_path() {
     sleep 1
     windows() { xdotool search --onlyvisible --name '^Hexloom$' 2>/dev/null | wc -l; }
     before=$(windows)
-    copy_box bsknrichedt_fmt
+    # The input box's text: a copy of what the clipboard already holds changes nothing.
+    copy_box bsknrichedt_aob
     told() { [ "$(windows)" -gt "$before" ]; }
     check "a copy the clipboard cannot take is reported in a box" wait_for 10 told
     end_step

@@ -2,7 +2,8 @@
 # Runs the Windows build under wine, on an Xvfb of its own: the cross-built unit
 # tests, hexloom-format.exe on real input, then hexloom.exe from the unpacked zip:
 # its 591 × 432 window opens and fades in to its translucency, Alt+Space opens the
-# skin's system menu, a pasted dump converts, Alt+F4 closes it with exit status 0.
+# skin's system menu, a pasted dump converts, Alt+F4 closes it with exit status 0;
+# then the clipboard path at 16 and 64 MiB (bench/windows_clipboard_bench.sh).
 # Leaves docs/screenshot-windows.png.
 # Usage: tools/test-windows.sh   (after tools/build-windows.sh)
 set -eu
@@ -121,5 +122,9 @@ echo "wrote $out (${WIDTH}x${HEIGHT})"
 close_window "$app"
 app=""
 check "hexloom.exe: Alt+F4 closes it with exit status 0 (got $status)" test "$status" = 0
+# The clipboard path at 16 and 64 MiB, from another program's copy to another
+# program's reads after the close: every read exact, a copy never lost unreported.
+"$top/bench/windows_clipboard_bench.sh" 16 64 || failures=$((failures + 1))
+
 [ "$failures" -eq 0 ] || { echo "$failures Windows checks failed"; exit 1; }
 echo "Windows checks passed"
