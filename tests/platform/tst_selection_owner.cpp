@@ -209,7 +209,7 @@ private slots:
     }
 
     // The text box: a large copy goes to the owner and is pasted in this program as
-    // it is, once a thread of its own has made the text; a small copy after it
+    // it is, once threads of their own have made the text; a small copy after it
     // replaces it.
     void theBoxesCopyLargeAndSmall() {
         TextView source;
@@ -224,8 +224,13 @@ private slots:
         QTest::keyClick(&source, Qt::Key_C, Qt::ControlModifier);
         QVERIFY(owner->offered(QClipboard::Clipboard));
         QVERIFY(owner->offered(QClipboard::Selection));
+        // The paste replaces the selection it was asked over, though a click moves
+        // the caret before the text arrives.
+        target.setText(QStringLiteral("old text"));
         target.setFocus();
+        QTest::keyClick(&target, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&target, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(target.viewport(), Qt::LeftButton, {}, QPoint(20, 5));
         QTRY_COMPARE_WITH_TIMEOUT(
             target.text(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
             10000);

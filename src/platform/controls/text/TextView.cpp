@@ -471,20 +471,21 @@ void TextView::paste() {
 void TextView::insertFrom(QClipboard::Mode mode) {
     if (readOnly_)
         return;
+    const PasteTarget target{document_.revision(), document_.anchor(), document_.cursor()};
     SelectionOwner *const owner = SelectionOwner::instance();
     try {
-        if (owner && owner->fetch(mode, this, [this](const std::optional<QString> &pasted) {
-                insertPasted(pasted);
+        if (owner && owner->fetch(mode, this, [this, target](const std::optional<QString> &pasted) {
+                insertPasted(pasted, target);
             }))
             return;
     } catch (const std::bad_alloc &) {
         showErrorBox(kOutOfMemory);
         return;
     }
-    insertPasted(QGuiApplication::clipboard()->text(mode));
+    insertPasted(QGuiApplication::clipboard()->text(mode), target);
 }
 
-void TextView::insertPasted(const std::optional<QString> &pasted) {
+void TextView::insertPasted(const std::optional<QString> &pasted, PasteTarget target) {
     if (!pasted) {
         showErrorBox(kClipboardBusyOnPaste);
         return;
@@ -492,27 +493,36 @@ void TextView::insertPasted(const std::optional<QString> &pasted) {
     if (readOnly_ || pasted->isEmpty())
         return;
     if (pasted->size() < kLargePaste) {
-        edit([this, &pasted] { document_.insert(*pasted); });
+        insertAt(target, *pasted);
         return;
     }
     // The text as the box keeps it is made on a thread of its own: a paste of
     // hundreds of megabytes over the whole text then copies nothing on this one.
     try {
-        startApart("hexloom-paste", [text = *pasted, viewer = QPointer<QObject>(this), this] {
-            QString roomy;
-            try {
-                roomy = TextDocument::withRoom(text);
-            } catch (const std::bad_alloc &) {
-                // The box then copies the text itself, and says if it cannot.
-            }
-            UiHandoff::postUnlessGone(viewer, [this, text, roomy = std::move(roomy)]() mutable {
-                if (!readOnly_)
-                    edit([&] { document_.insert(text, TextDocument::Edit::Other, std::move(roomy)); });
-            });
-        });
+        startApart("hexloom-paste",
+                   [text = *pasted, viewer = QPointer<QObject>(this), this, target] {
+                       QString roomy;
+                       try {
+                           roomy = TextDocument::withRoom(text);
+                       } catch (const std::bad_alloc &) {
+                           // The box then copies the text itself, and says if it cannot.
+                       }
+                       UiHandoff::postUnlessGone(
+                           viewer, [this, target, text, roomy = std::move(roomy)]() mutable {
+                               insertAt(target, text, std::move(roomy));
+                           });
+                   });
     } catch (const std::bad_alloc &) {
         showErrorBox(kOutOfMemory);
     }
+}
+
+void TextView::insertAt(PasteTarget target, const QString &text, QString roomy) {
+    if (readOnly_)
+        return;
+    if (document_.revision() == target.revision)
+        document_.select(target.anchor, target.cursor);
+    edit([&] { document_.insert(text, TextDocument::Edit::Other, std::move(roomy)); });
 }
 
 void TextView::deleteForward() {

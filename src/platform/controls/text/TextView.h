@@ -126,10 +126,18 @@ private:
     void placeCaret(QPoint point, bool extend);
     // Runs an edit of the text; when memory runs out, says so and keeps the text.
     template <class Edit> void edit(Edit &&change);
-    // Pastes from `mode`: where the owner reads the clipboard on a thread of its
-    // own, the text goes in when it arrives, at the caret of that moment.
+    // Where a paste goes: the selection when it was asked for, while the text has
+    // not changed since; else the caret when the text arrives.
+    struct PasteTarget {
+        quint64 revision;
+        qsizetype anchor;
+        qsizetype cursor;
+    };
+    // Pastes from `mode`. Where the owner reads the clipboard on a thread of its
+    // own, and for a large text, the text goes in when it arrives.
     void insertFrom(QClipboard::Mode mode);
-    void insertPasted(const std::optional<QString> &pasted);
+    void insertPasted(const std::optional<QString> &pasted, PasteTarget target);
+    void insertAt(PasteTarget target, const QString &text, QString roomy = {});
     // Copies the selection; says so and returns false when it cannot be held.
     bool copySelection();
     void deleteBackward();
