@@ -161,7 +161,15 @@ TextView::TextView(QWidget *parent)
     // The panel behind shows through; the text is drawn on it.
     viewport()->setAutoFillBackground(false);
     document_.setChangeObserver([this](qsizetype position, qsizetype removed, qsizetype inserted) {
-        if (rows_.complete()) {
+        if (position == 0 && inserted == document_.size()) {
+            // A new text as a whole, as a paste over everything makes it: wrapped a
+            // slice at a time, as setText() wraps it.
+            TextRows fresh(rows_.widths(), rows_.width());
+            fresh.startWrap();
+            if (!wrapForAWhile(fresh, text()))
+                wrapTimer_.start(0, this);
+            rows_ = std::move(fresh);
+        } else if (rows_.complete()) {
             rows_.update(text(), position, removed, inserted);
         } else {
             // A new text still being wrapped is wrapped whole before it is edited.
