@@ -138,7 +138,7 @@ run_path() {
     xdotool key ctrl+a ctrl+c
     sleep 1
     pid=$(pgrep -f '[\\/]hexloom\.exe' | head -n 1)
-    peak=$(sed -n 's/^VmHWM: *\([0-9]*\) kB/\1/p' "/proc/$pid/status")
+    peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
     step "close with the copy on the clipboard"
     close_window "$app"
     app=""

@@ -80,6 +80,8 @@ class WindowsClipboardOwner final : public SelectionOwner {
 public:
     WindowsClipboardOwner();
     ~WindowsClipboardOwner() override;
+    // False when the owner's window could not be made: Qt's clipboard serves then.
+    [[nodiscard]] bool ready() const { return window_ != nullptr; }
 
     // Every copy is the owner's: Qt's clipboard would render it on the UI thread.
     [[nodiscard]] qsizetype smallestCopy() const override { return 0; }
@@ -296,6 +298,8 @@ SelectionOwner *SelectionOwner::instance() {
     if (!ownerTried) {
         ownerTried = true;
         theOwner = std::make_unique<WindowsClipboardOwner>();
+        if (!theOwner->ready())
+            theOwner.reset();
         qAddPostRoutine(endOwner);
     }
     return theOwner.get();
