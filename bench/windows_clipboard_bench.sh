@@ -57,13 +57,31 @@ longest() {
                           END { printf "%.0f", m }' "$work/$1" 2>/dev/null
 }
 copy_box() { press "$1"; xdotool key ctrl+a ctrl+c; }
-copied_back() { copy_box "$1"; sleep 0.3; read_clipboard got && same "$2" got; }
+# A box open is a copy or paste reported as failed: the check ends, failed, and
+# the box is closed for the steps after it.
+boxes() { xdotool search --onlyvisible --name '^Hexloom$' 2>/dev/null | wc -l; }
+copied_back() {
+    copy_box "$1"
+    sleep 0.3
+    if [ "$(boxes)" -gt 1 ]; then
+        : >"$work/reported"
+        xdotool key Return
+        return 0
+    fi
+    read_clipboard got && same "$2" got
+}
+# Copies the box's text until another program reads FILE's text back.
+reads_back() {
+    rm -f "$work/reported"
+    wait_for 300 copied_back "$1" "$2" || return 1
+    [ ! -e "$work/reported" ] || { echo "a copy or paste was reported as failed"; return 1; }
+}
 pasted_as() {
     step "$1"
     clipboard_tool write "$(win "$2")"
     press bsknrichedt_aob
     xdotool key ctrl+a ctrl+v
-    check "$1: the input box holds exactly what was copied" wait_for 300 copied_back bsknrichedt_aob "$3"
+    check "$1: the input box holds exactly what was copied" reads_back bsknrichedt_aob "$3"
     end_step
 }
 
@@ -103,7 +121,7 @@ run_path() {
     step "conversion, select all and copy"
     press bsknbtn_format
     check "the array copied from the output box is hexloom-format's" \
-        wait_for 300 copied_back bsknrichedt_fmt array
+        reads_back bsknrichedt_fmt array
     end_step
     step "another program reads it again"
     check "a second read is exact" eval 'read_clipboard got && same array got'
@@ -113,14 +131,13 @@ run_path() {
     end_step
 
     step "copy while another program holds it"
-    clipboard_tool hold 4000 &
+    clipboard_tool hold 6000 &
     holder=$!
     sleep 1
-    windows() { xdotool search --onlyvisible --name '^Hexloom$' 2>/dev/null | wc -l; }
-    before=$(windows)
+    before=$(boxes)
     # The input box's text: a copy of what the clipboard already holds changes nothing.
     copy_box bsknrichedt_aob
-    told() { [ "$(windows)" -gt "$before" ]; }
+    told() { [ "$(boxes)" -gt "$before" ]; }
     check "a copy the clipboard cannot take is reported in a box" wait_for 10 told
     end_step
     # Wine waits up to 2 s for a window manager to withdraw a closed window, and
@@ -140,10 +157,12 @@ run_path() {
     pid=$(pgrep -f '[\\/]hexloom\.exe' | head -n 1)
     peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
     step "close with the copy on the clipboard"
+    import -window root "$work/before-close.png" 2>/dev/null || true
     close_window "$app"
     app=""
     end_step
     check "it closes with exit status 0 (got $status), within 2 s: $took ms" test "$status" = 0
+    [ "$status" = 0 ] || cp "$work/before-close.png" "${TMPDIR:-/tmp}/hexloom-before-close.png"
     step "another program reads it after the close"
     check "the copy outlives the program, exact" eval 'read_clipboard got && same array got'
     end_step

@@ -89,7 +89,7 @@ close_window() {
     else
         status=timeout
         kill -9 "$1" 2>/dev/null
-        wait "$1" 2>/dev/null
+        wait "$1" 2>/dev/null || true
     fi
 }
 

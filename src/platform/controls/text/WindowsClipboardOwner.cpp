@@ -21,10 +21,12 @@ namespace platform {
 
 namespace {
 
-// Another program may hold the clipboard open for a moment: it is asked again
-// this often before the copy or paste is given up and the user told.
-constexpr int kOpenAttempts = 10;
-constexpr auto kOpenRetryPause = std::chrono::milliseconds(30);
+// Another program may hold the clipboard open for a moment, and one reading a copy
+// of hundreds of megabytes for a second or two: it is asked again for 3 s before
+// the copy or paste is given up and the user told. Only the owner's or the
+// paste's own thread waits.
+constexpr int kOpenAttempts = 60;
+constexpr auto kOpenRetryPause = std::chrono::milliseconds(50);
 
 constexpr UINT kTakeClipboard = WM_APP + 1;
 constexpr UINT kStop = WM_APP + 2;
