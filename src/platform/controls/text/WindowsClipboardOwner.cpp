@@ -1,7 +1,8 @@
 // The owner on Windows: a message-only window on a thread of its own, with its own
 // message loop. A copy is offered with delayed rendering, and the text is written
-// for a reader only when it asks (WM_RENDERFORMAT), on this thread: the UI thread
-// never renders a copy. A paste reads the clipboard on a thread of its own too.
+// when a reader asks (WM_RENDERFORMAT) or a moment later, on this thread: the UI
+// thread never renders a copy, and a copy made just before another need not be
+// written at all. A paste reads the clipboard on a thread of its own too.
 #include "controls/text/SelectionOwner.h"
 
 #include "threads/UiHandoff.h"
@@ -30,6 +31,11 @@ constexpr auto kOpenRetryPause = std::chrono::milliseconds(50);
 
 constexpr UINT kTakeClipboard = WM_APP + 1;
 constexpr UINT kStop = WM_APP + 2;
+// A copy that no reader has asked for this long after it was made is written to
+// the clipboard anyway, on the owner's thread: closing the program then has
+// nothing left to write, and ends at once.
+constexpr UINT_PTR kRenderAheadTimer = 1;
+constexpr UINT kRenderAheadDelay = 1000;
 constexpr wchar_t kWindowClass[] = L"HexloomClipboardOwner";
 
 bool openClipboard(HWND owner) {
@@ -114,6 +120,7 @@ private:
     void takeClipboard();
     // Writes the copy into the clipboard, which the caller holds open.
     void renderOwned();
+    // Writes the copy while the clipboard is still ours and it has not been written.
     void renderBeforeLeaving();
 
     // Shared with the UI thread.
@@ -198,6 +205,10 @@ LRESULT WindowsClipboardOwner::handle(UINT message, WPARAM wParam, LPARAM lParam
     case WM_RENDERALLFORMATS:
         renderBeforeLeaving();
         return 0;
+    case WM_TIMER:
+        KillTimer(window_, kRenderAheadTimer);
+        renderBeforeLeaving();
+        return 0;
     case WM_DESTROYCLIPBOARD: {
         // Another copy, ours or another program's, has emptied the clipboard.
         const std::lock_guard lock(mutex_);
@@ -264,6 +275,7 @@ void WindowsClipboardOwner::takeClipboard() {
     owned_ = std::move(offer.text);
     rendered_ = false;
     CloseClipboard();
+    SetTimer(window_, kRenderAheadTimer, kRenderAheadDelay, nullptr);
 }
 
 void WindowsClipboardOwner::renderOwned() {
