@@ -16,7 +16,7 @@ ArrayWriter::Piece ArrayWriter::piece(const std::string &text) {
     return result;
 }
 
-ArrayWriter::ArrayWriter(const Declaration &declaration)
+ArrayWriter::ArrayWriter(const Declaration &declaration, formatting::EncoderPath path)
     : declaration_(declaration)
     , perLine_(declaration.bytesPerLine > 0 ? std::uint64_t(declaration.bytesPerLine) : 0) {
     for (unsigned byte = 0; byte < 256; ++byte) {
@@ -32,6 +32,36 @@ ArrayWriter::ArrayWriter(const Declaration &declaration)
         for (unsigned byte = 0; byte < 256; ++byte)
             std::memcpy(&shortInLine_[byte], inLine_[byte].text, sizeof(std::uint64_t));
     }
+
+    const std::string &lineBreak = declaration.lineBreak;
+    upperCase_ = declaration.elements[0xAB] == "0xAB";
+    const char *const digits = upperCase_ ? "0123456789ABCDEF" : "0123456789abcdef";
+    bool plainElements = true;
+    for (unsigned byte = 0; byte < 256; ++byte)
+        plainElements = plainElements && declaration.elements[byte] ==
+                                             std::string{'0', 'x', digits[byte >> 4], digits[byte & 15]};
+    vectorised_ = path == formatting::EncoderPath::Vectorised && plainElements &&
+                  declaration.separator == ", " && lineBreak.size() <= sizeof lineBreak_.text;
+    if (vectorised_) {
+        std::memcpy(lineBreak_.text, lineBreak.data(), lineBreak.size());
+        lineBreak_.size = static_cast<std::uint8_t>(lineBreak.size());
+    }
+}
+
+char *ArrayWriter::writeVectorisedPieces(const unsigned char *in, const unsigned char *end,
+                                         char *o) {
+    // The separator before the first byte's element; the steps write the others.
+    const bool breaks = ++separatorsInLine_ == perLine_;
+    if (breaks)
+        separatorsInLine_ = 0;
+    const std::string &separator = breaks ? declaration_.lineBreak : declaration_.separator;
+    o = std::copy(separator.begin(), separator.end(), o);
+    auto separatorsInLine = static_cast<std::uint32_t>(separatorsInLine_);
+    o = formatting::vectorised::writeByteElements(in, std::size_t(end - in), upperCase_, lineBreak_,
+                                                  static_cast<std::uint32_t>(perLine_),
+                                                  separatorsInLine, o);
+    separatorsInLine_ = separatorsInLine;
+    return o;
 }
 
 char *ArrayWriter::writeShortPieces(const unsigned char *in, const unsigned char *end, char *o) {
@@ -56,6 +86,10 @@ char *ArrayWriter::writeShortPieces(const unsigned char *in, const unsigned char
 }
 
 char *ArrayWriter::writePieces(const unsigned char *in, const unsigned char *end, char *o) {
+    if (in == end)
+        return o;
+    if (vectorised_)
+        return writeVectorisedPieces(in, end, o);
     if (shortSize_ != 0)
         return writeShortPieces(in, end, o);
     for (; in != end; ++in) {
@@ -81,9 +115,10 @@ void ArrayWriter::write(std::string_view bytes, std::string &out) {
     count_ += bytes.size();
     const std::size_t start = out.size();
     // Every piece is copied whole and the end moved by its size: room for the
-    // last one's full copy. The room is not cleared first, which would cost more
-    // than the writing.
-    out.resize_and_overwrite(start + std::size_t(end - in) * kPieceRoom + kPieceRoom,
+    // last one's full copy, or for the vectors the steps store past their end. The
+    // room is not cleared first, which would cost more than the writing.
+    out.resize_and_overwrite(start + std::size_t(end - in) * kPieceRoom + kPieceRoom +
+                                 formatting::vectorised::kOvershootUnits,
                              [&](char *text, std::size_t) noexcept {
                                  return std::size_t(writePieces(in, end, text + start) - text);
                              });

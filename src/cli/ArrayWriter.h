@@ -2,10 +2,13 @@
 // Declaration says: the text between two elements and the next element are one
 // precomputed piece, so that a byte costs a table look-up and one fixed-size copy.
 // Where every piece within a line is as long and fits eight bytes (no casts), the
-// run up to the next line break is written one eight-byte store per byte.
+// run up to the next line break is written one eight-byte store per byte; where
+// the elements are also the plain 0xAB of one case, the formatter's vectorised
+// steps write them.
 #pragma once
 
 #include "Declaration.h"
+#include "VectorEncoder.h"
 
 #include <array>
 #include <cstdint>
@@ -16,7 +19,9 @@ namespace cli {
 
 class ArrayWriter {
 public:
-    explicit ArrayWriter(const Declaration &declaration);
+    // The plain path is for the tests, which hold the vectorised one against it.
+    explicit ArrayWriter(const Declaration &declaration,
+                         formatting::EncoderPath path = formatting::EncoderPath::Vectorised);
 
     // Appends the elements of `bytes`, after the opening if they are the first.
     void write(std::string_view bytes, std::string &out);
@@ -33,6 +38,7 @@ private:
     // Writes the pieces of [in, end) from `o` on; returns the end of the text.
     char *writePieces(const unsigned char *in, const unsigned char *end, char *o);
     char *writeShortPieces(const unsigned char *in, const unsigned char *end, char *o);
+    char *writeVectorisedPieces(const unsigned char *in, const unsigned char *end, char *o);
 
     const Declaration &declaration_;
     std::array<Piece, 256> inLine_;
@@ -40,6 +46,11 @@ private:
     // The in-line pieces as eight-byte words, when they all fit and are as long.
     std::array<std::uint64_t, 256> shortInLine_{};
     std::size_t shortSize_ = 0;
+    // Whether the vectorised steps write the pieces: then in the case of their digits,
+    // with the line break as they take it.
+    bool vectorised_ = false;
+    bool upperCase_ = false;
+    formatting::LineBreak lineBreak_{};
     // 0 when no line ever breaks.
     std::uint64_t perLine_;
     std::uint64_t separatorsInLine_ = 0;

@@ -2,8 +2,14 @@
 // elements, with separators and line breaks between them. FormatByteArray runs
 // it over one whole text; hexloom-format streams standard input through it, in
 // UTF-16 code units or, while the input is ASCII, straight in its bytes.
+// Long chunks go block by block through the vectorised steps (VectorEncoder.h);
+// their ends, and any block in which the line length changes, through the plain
+// loop, which is also kept whole as the reference the vectorised path must match.
 #pragma once
 
+#include "VectorEncoder.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +43,10 @@ class ByteArrayEncoder {
 public:
     // The window writes CR LF; the command line can write LF alone.
     enum class LineEnd : std::uint8_t { CrLf, Lf };
-    explicit ByteArrayEncoder(LineEnd lineEnd = LineEnd::CrLf)
-        : lineEnd_(lineEnd) {}
+    using Path = EncoderPath;
+    explicit ByteArrayEncoder(LineEnd lineEnd = LineEnd::CrLf, Path path = Path::Vectorised)
+        : lineEnd_(lineEnd)
+        , path_(path) {}
 
     // Most units encode() writes for a chunk of `positions` code units: every
     // element takes at most 4 units plus a separator with its line break, 5.
@@ -68,7 +76,16 @@ public:
     template <class Unit> Unit *finish(Unit *out);
 
 private:
-    enum class Separator : std::uint8_t { None, Plain, WithLineBreak };
+    // Units the plain loop takes at the end of a chunk: they hold the text's last
+    // position, and leave room past a block for what its vectors overwrite.
+    static constexpr std::size_t kPlainTailUnits = 32;
+
+    template <class Unit, class BytesPerLineQuery>
+    Unit *encodePlain(std::basic_string_view<Unit> chunk, bool upperCase, bool textGoesOn,
+                      Unit *out, BytesPerLineQuery &&bytesPerLine);
+    template <class Unit, class BytesPerLineQuery>
+    Unit *encodeBlock(std::basic_string_view<Unit> block, bool upperCase, Unit *out,
+                      BytesPerLineQuery &&bytesPerLine);
 
     // A unit as a number: a byte is one from 0 to 255.
     template <class Unit> static constexpr char16_t valueOf(Unit c) {
@@ -85,18 +102,6 @@ private:
         else
             return convertCase(valueOf(c), upperCase);
     }
-    // Where the text stands between chunks. encode() works on copies in locals,
-    // which stay in registers: the bytes it writes could alias the members.
-    struct State {
-        char16_t pendingCharacter = 0;
-        bool hasPendingCharacter = false;
-        Separator pendingSeparator = Separator::None;
-        std::uint32_t separatorCount = 0;
-        // separatorCount modulo lineLength, kept so that a steady line length costs no division.
-        std::uint32_t lineLength = 0;
-        std::uint32_t separatorsInLine = 0;
-    };
-
     template <class Unit> static Unit *writeSeparator(Unit *out, Separator separator, int lineEnd);
     template <class Unit> static Unit *writeElement(Unit *out, char16_t first, char16_t second) {
         const Unit element[] = {Unit('0'), Unit('x'), static_cast<Unit>(first),
@@ -105,8 +110,15 @@ private:
         return out + 4;
     }
 
+    [[nodiscard]] const LineBreak &lineBreak() const {
+        static constexpr LineBreak kCrLf{{',', ' ', '\r', '\n', '\t'}, 5};
+        static constexpr LineBreak kLf{{',', ' ', '\n', '\t'}, 4};
+        return lineEnd_ == LineEnd::CrLf ? kCrLf : kLf;
+    }
+
     LineEnd lineEnd_;
-    State state_;
+    Path path_;
+    EncoderState state_;
 };
 
 template <class Unit>
@@ -123,6 +135,82 @@ Unit *ByteArrayEncoder::writeSeparator(Unit *out, Separator separator, int lineE
 template <class Unit, class BytesPerLineQuery>
 Unit *ByteArrayEncoder::encode(std::basic_string_view<Unit> chunk, bool upperCase, bool textGoesOn,
                                Unit *out, BytesPerLineQuery &&bytesPerLine) {
+    // A byte chunk after a character beyond ASCII is the caller's mistake; the plain
+    // loop's answer to it stays the answer.
+    if (path_ == Path::Plain || (sizeof(Unit) == 1 && !takesBytes()))
+        return encodePlain(chunk, upperCase, textGoesOn, out, bytesPerLine);
+    Unit *const roomEnd = out + maxUnitsFor(chunk.size());
+    std::size_t done = 0;
+    for (;;) {
+        const std::size_t left = chunk.size() - done;
+        if (left < kPlainTailUnits + vectorised::kBlockStepUnits)
+            break;
+        const std::size_t size =
+            std::min(vectorised::kMaxBlockUnits, (left - kPlainTailUnits) /
+                                                     vectorised::kBlockStepUnits *
+                                                     vectorised::kBlockStepUnits);
+        // Never reached, as the tail leaves room; the check keeps it so.
+        if (static_cast<std::size_t>(roomEnd - out) <
+            maxUnitsFor(size) + vectorised::kOvershootUnits)
+            break;
+        out = encodeBlock(chunk.substr(done, size), upperCase, out, bytesPerLine);
+        done += size;
+    }
+    return encodePlain(chunk.substr(done), upperCase, textGoesOn, out, bytesPerLine);
+}
+
+template <class Unit, class BytesPerLineQuery>
+Unit *ByteArrayEncoder::encodeBlock(std::basic_string_view<Unit> block, bool upperCase, Unit *out,
+                                    BytesPerLineQuery &&bytesPerLine) {
+    EncoderState after = state_;
+    Unit *const written =
+        vectorised::encodeHexBlock(block.data(), block.size(), upperCase, lineBreak(), after, out);
+    // Each separator asks for the line length, as in the plain loop; here after the
+    // block was written with the last one, eight at a time, which costs next to
+    // nothing when the answer is a value in memory. Where an answer differs, the
+    // block is written again by the plain loop, handed the answers already given.
+    const std::uint32_t lineLength = state_.lineLength;
+    const std::uint32_t separators = after.separatorCount - state_.separatorCount;
+    std::int32_t answers[8];
+    const auto ask = [&](std::uint32_t count) {
+        bool same = true;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            answers[i] = static_cast<std::int32_t>(bytesPerLine());
+            same &= static_cast<std::uint32_t>(answers[i]) == lineLength;
+        }
+        return same;
+    };
+    std::uint32_t unchanged = 0;
+    std::uint32_t recorded = 0;
+    while (unchanged < separators) {
+        const std::uint32_t count = std::min<std::uint32_t>(separators - unchanged, 8);
+        if (!(count == 8 ? ask(8) : ask(count))) {
+            recorded = count;
+            break;
+        }
+        unchanged += count;
+    }
+    if (recorded == 0) {
+        state_ = after;
+        return written;
+    }
+    std::uint32_t replayed = 0;
+    const auto replayingQuery = [&]() -> std::int32_t {
+        const std::uint32_t index = replayed++;
+        if (index < unchanged)
+            return static_cast<std::int32_t>(lineLength);
+        if (index < unchanged + recorded)
+            return answers[index - unchanged];
+        return static_cast<std::int32_t>(bytesPerLine());
+    };
+    return encodePlain(block, upperCase, true, out, replayingQuery);
+}
+
+template <class Unit, class BytesPerLineQuery>
+Unit *ByteArrayEncoder::encodePlain(std::basic_string_view<Unit> chunk, bool upperCase,
+                                    bool textGoesOn, Unit *out, BytesPerLineQuery &&bytesPerLine) {
+    // It works on copies of the state in locals, which stay in registers: the units
+    // it writes could alias the members.
     const Unit *const end = chunk.data() + chunk.size();
     const Unit *const lastOfText = textGoesOn ? nullptr : end - 1;
     const Unit *position = chunk.data();

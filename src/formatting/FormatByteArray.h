@@ -21,10 +21,12 @@ namespace formatting {
 // integer percentage of positions done each time it rises, ending with 100.
 // An empty text gives no output (std::nullopt), which differs from any output.
 // Throws std::bad_alloc or std::length_error when the output cannot be held.
+// `path` is for the tests, which hold the vectorised path against the plain one.
 template <class BytesPerLineQuery, class StartNotification, class ProgressNotification>
 [[nodiscard]] std::optional<std::u16string>
 FormatByteArray(std::u16string_view text, bool upperCase, BytesPerLineQuery &&bytesPerLine,
-                StartNotification &&onStart, ProgressNotification &&onProgress) {
+                StartNotification &&onStart, ProgressNotification &&onProgress,
+                ByteArrayEncoder::Path path = ByteArrayEncoder::Path::Vectorised) {
     if (text.empty())
         return std::nullopt;
     onStart();
@@ -43,7 +45,7 @@ FormatByteArray(std::u16string_view text, bool upperCase, BytesPerLineQuery &&by
     result.resize_and_overwrite(capacity, [&](char16_t *begin, std::size_t) noexcept {
         try {
             char16_t *out = std::copy(kOpening.begin(), kOpening.end(), begin);
-            ByteArrayEncoder encoder;
+            ByteArrayEncoder encoder(ByteArrayEncoder::LineEnd::CrLf, path);
             // Positions are encoded in runs that end where the percentage next rises,
             // so progress costs one comparison per run instead of one per position.
             unsigned lastPercentage = 0;
