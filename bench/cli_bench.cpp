@@ -2,10 +2,12 @@
 // from a file on standard input to /dev/null, alternating in one run, on 48 MiB:
 //   - the default mode against `xxd -r -p | xxd -i` and against a plain scalar
 //     loop compiled in here, on three shapes of hex text;
-//   - --from binary against `xxd -i`;
+//   - --from binary, and --from binary --xxd, against `xxd -i` and against an
+//     earlier build of hexloom-format when one is given;
 //   - --from dump --to binary on xxd's own dump against `xxd -r`.
 // Prints the best times, their ratios beside the goals, and hexloom-format's
 // largest peak RSS.
+// Usage: cli_bench path/to/hexloom-format [path/to/earlier/hexloom-format]
 #include "HexDump.h"
 
 #include <algorithm>
@@ -197,17 +199,19 @@ void writeInputs(const std::string &oneLine, const std::string &lfLines,
 
 struct Race {
     const char *what;
-    double ours = 1e9, theirs = 1e9;
+    double ours = 1e9, theirs = 1e9, earlier = 1e9;
 };
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: cli_bench path/to/hexloom-format\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr,
+                     "usage: cli_bench path/to/hexloom-format [path/to/earlier/hexloom-format]\n");
         return 1;
     }
     const std::string tool = argv[1];
+    const std::string earlierTool = argc == 3 ? argv[2] : "";
     const std::string oneLine = temporaryFile("line"), lfLines = temporaryFile("lf"),
                       crLfLines = temporaryFile("crlf"), binary = temporaryFile("bin"),
                       xxdDump = temporaryFile("xxd"), ours = temporaryFile("ours"),
@@ -230,6 +234,7 @@ int main(int argc, char **argv) {
     const std::string *shapeInputs[] = {&oneLine, &lfLines, &crLfLines};
     Race againstXxd{"default mode on CR LF lines"};
     Race binaryRace{"--from binary"};
+    Race xxdRace{"--from binary --xxd"};
     Race dumpRace{"--from dump --to binary on xxd's dump"};
     for (int round = 0; round < kRounds; ++round) {
         for (int shape = 0; shape < 3; ++shape) {
@@ -243,15 +248,28 @@ int main(int argc, char **argv) {
         const Measured hexXxd = runWithFiles({"/bin/sh", "-c", "xxd -r -p | xxd -i"}, crLfLines);
         againstXxd.ours = std::min(againstXxd.ours, hex.seconds);
         againstXxd.theirs = std::min(againstXxd.theirs, hexXxd.seconds);
-        const Measured bytes = runWithFiles({tool, "--from", "binary"}, binary);
         const Measured bytesXxd = runWithFiles({"/bin/sh", "-c", "xxd -i"}, binary);
-        binaryRace.ours = std::min(binaryRace.ours, bytes.seconds);
-        binaryRace.theirs = std::min(binaryRace.theirs, bytesXxd.seconds);
+        for (Race *race : {&binaryRace, &xxdRace}) {
+            std::vector<std::string> arguments = {"--from", "binary"};
+            if (race == &xxdRace)
+                arguments.push_back("--xxd");
+            const auto run = [&](const std::string &program) {
+                std::vector<std::string> command = {program};
+                command.insert(command.end(), arguments.begin(), arguments.end());
+                return runWithFiles(command, binary);
+            };
+            const Measured bytes = run(tool);
+            race->ours = std::min(race->ours, bytes.seconds);
+            race->theirs = std::min(race->theirs, bytesXxd.seconds);
+            if (!earlierTool.empty())
+                race->earlier = std::min(race->earlier, run(earlierTool).seconds);
+            peakKiB = std::max(peakKiB, bytes.peakKiB);
+        }
         const Measured dump = runWithFiles({tool, "--from", "dump", "--to", "binary"}, xxdDump);
         const Measured dumpXxd = runWithFiles({"/bin/sh", "-c", "xxd -r"}, xxdDump);
         dumpRace.ours = std::min(dumpRace.ours, dump.seconds);
         dumpRace.theirs = std::min(dumpRace.theirs, dumpXxd.seconds);
-        peakKiB = std::max({peakKiB, hex.peakKiB, bytes.peakKiB, dump.peakKiB});
+        peakKiB = std::max({peakKiB, hex.peakKiB, dump.peakKiB});
     }
     for (const std::string *file :
          {&oneLine, &lfLines, &crLfLines, &binary, &xxdDump, &ours, &plain})
@@ -259,13 +277,18 @@ int main(int argc, char **argv) {
 
     std::printf("48 MiB, best of %d:\n", kRounds);
     for (const Race &shape : shapes)
-        std::printf("  default mode, %-24s %.3f s, plain C loop %.3f s: ratio %.2f (goal <= 1.0)\n",
+        std::printf("  default mode, %-24s %.3f s, plain C loop %.3f s: ratio %.2f (goal <= 0.33)\n",
                     shape.what, shape.ours, shape.theirs, shape.ours / shape.theirs);
     std::printf("  %-38s %.3f s, xxd -r -p | xxd -i %.3f s: %.1fx faster (goal >= 3)\n",
                 againstXxd.what, againstXxd.ours, againstXxd.theirs,
                 againstXxd.theirs / againstXxd.ours);
-    std::printf("  %-38s %.3f s, xxd -i %.3f s: %.1fx faster (goal >= 30)\n", binaryRace.what,
-                binaryRace.ours, binaryRace.theirs, binaryRace.theirs / binaryRace.ours);
+    for (const Race *race : {&binaryRace, &xxdRace}) {
+        std::printf("  %-38s %.3f s, xxd -i %.3f s: %.1fx faster (goal >= 30)\n", race->what,
+                    race->ours, race->theirs, race->theirs / race->ours);
+        if (!earlierTool.empty())
+            std::printf("  %-38s %.3f s, the earlier build %.3f s: %.1fx faster (goal >= 3)\n",
+                        race->what, race->ours, race->earlier, race->earlier / race->ours);
+    }
     std::printf("  %-38s %.3f s, xxd -r %.3f s: %.1fx faster (goal >= 10)\n", dumpRace.what,
                 dumpRace.ours, dumpRace.theirs, dumpRace.theirs / dumpRace.ours);
     std::printf("hexloom-format peak RSS %.1f MiB (goal <= 16)\n", peakKiB / 1024.0);

@@ -59,7 +59,7 @@ char *ArrayWriter::writeVectorisedPieces(const unsigned char *in, const unsigned
     auto separatorsInLine = static_cast<std::uint32_t>(separatorsInLine_);
     o = formatting::vectorised::writeByteElements(in, std::size_t(end - in), upperCase_, lineBreak_,
                                                   static_cast<std::uint32_t>(perLine_),
-                                                  separatorsInLine, o);
+                                                  separatorsInLine, layouts_, o);
     separatorsInLine_ = separatorsInLine;
     return o;
 }

@@ -51,6 +51,7 @@ private:
     bool vectorised_ = false;
     bool upperCase_ = false;
     formatting::LineBreak lineBreak_{};
+    formatting::vectorised::LineLayoutCache layouts_;
     // 0 when no line ever breaks.
     std::uint64_t perLine_;
     std::uint64_t separatorsInLine_ = 0;

@@ -78,7 +78,7 @@ public:
 private:
     // Units the plain loop takes at the end of a chunk: they hold the text's last
     // position, and leave room past a block for what its vectors overwrite.
-    static constexpr std::size_t kPlainTailUnits = 32;
+    static constexpr std::size_t kPlainTailUnits = 64;
 
     template <class Unit, class BytesPerLineQuery>
     Unit *encodePlain(std::basic_string_view<Unit> chunk, bool upperCase, bool textGoesOn,
@@ -119,6 +119,7 @@ private:
     LineEnd lineEnd_;
     Path path_;
     EncoderState state_;
+    vectorised::LineLayoutCache layouts_;
 };
 
 template <class Unit>
@@ -164,7 +165,8 @@ Unit *ByteArrayEncoder::encodeBlock(std::basic_string_view<Unit> block, bool upp
                                     BytesPerLineQuery &&bytesPerLine) {
     EncoderState after = state_;
     Unit *const written =
-        vectorised::encodeHexBlock(block.data(), block.size(), upperCase, lineBreak(), after, out);
+        vectorised::encodeHexBlock(block.data(), block.size(), upperCase, lineBreak(), after,
+                                   layouts_, out);
     // Each separator asks for the line length, as in the plain loop; here after the
     // block was written with the last one, eight at a time, which costs next to
     // nothing when the answer is a value in memory. Where an answer differs, the
@@ -172,23 +174,29 @@ Unit *ByteArrayEncoder::encodeBlock(std::basic_string_view<Unit> block, bool upp
     const std::uint32_t lineLength = state_.lineLength;
     const std::uint32_t separators = after.separatorCount - state_.separatorCount;
     std::int32_t answers[8];
-    const auto ask = [&](std::uint32_t count) {
-        bool same = true;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            answers[i] = static_cast<std::int32_t>(bytesPerLine());
-            same &= static_cast<std::uint32_t>(answers[i]) == lineLength;
-        }
-        return same;
+    const auto ask = [&](std::int32_t &answer) {
+        answer = static_cast<std::int32_t>(bytesPerLine());
+        return static_cast<std::uint32_t>(answer) == lineLength;
     };
     std::uint32_t unchanged = 0;
     std::uint32_t recorded = 0;
-    while (unchanged < separators) {
-        const std::uint32_t count = std::min<std::uint32_t>(separators - unchanged, 8);
-        if (!(count == 8 ? ask(8) : ask(count))) {
-            recorded = count;
+    for (; separators - unchanged >= 8; unchanged += 8) {
+        std::int32_t eight[8];
+        bool same = true;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            same &= ask(eight[i]);
+        if (!same) {
+            std::copy(eight, eight + 8, answers);
+            recorded = 8;
             break;
         }
-        unchanged += count;
+    }
+    while (recorded == 0 && unchanged < separators) {
+        if (!ask(answers[0]))
+            recorded = 1;
+        else
+            ++unchanged;
     }
     if (recorded == 0) {
         state_ = after;

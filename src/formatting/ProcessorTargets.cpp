@@ -52,6 +52,10 @@ bool processorRuns(std::int64_t target) {
     // AVX-512 F, VL, DQ, BW, with the opmask and ZMM registers saved.
     const bool avx3 = avx2 && (saved & 0xE0u) == 0xE0u && bit(extended.b, 16) &&
                       bit(extended.b, 31) && bit(extended.b, 17) && bit(extended.b, 30);
+    // VBMI, VBMI2, VNNI, BITALG, VPOPCNTDQ, VAES, VPCLMULQDQ.
+    const bool avx3Dl = avx3 && bit(extended.c, 1) && bit(extended.c, 6) && bit(extended.c, 11) &&
+                        bit(extended.c, 12) && bit(extended.c, 14) && bit(extended.c, 9) &&
+                        bit(extended.c, 10);
     switch (target) {
     case HWY_SSSE3:
         return ssse3;
@@ -61,6 +65,8 @@ bool processorRuns(std::int64_t target) {
         return avx2;
     case HWY_AVX3:
         return avx3;
+    case HWY_AVX3_DL:
+        return avx3Dl;
     default:
         return false;
     }

@@ -35,11 +35,24 @@ struct LineBreak {
 namespace vectorised {
 
 // A block of hex text holds a multiple of this many units, and at most kMaxBlockUnits.
-inline constexpr std::size_t kBlockStepUnits = 16;
+inline constexpr std::size_t kBlockStepUnits = 64;
 inline constexpr std::size_t kMaxBlockUnits = 4096;
-// Whole vectors are stored: past the end it returns, a step writes up to this
-// many units of its own scratch, which the next step or the caller overwrites.
-inline constexpr std::size_t kOvershootUnits = 64;
+// Whole vectors are stored: past the end it returns, a call writes up to this
+// many units of its own scratch, which the next call or the caller overwrites.
+inline constexpr std::size_t kOvershootUnits = 256;
+
+// The layout of a whole line, kept by the caller from one call to the next and
+// made again only when the line length, the line break, the unit or the
+// instruction set changes.
+struct LineLayoutCache {
+    std::int64_t target = 0;
+    std::uint32_t lineLength = 0;
+    std::uint8_t unitBytes = 0;
+    LineBreak lineBreak{};
+    // Whether a line fits the layout; a longer one is written a run at a time.
+    bool fits = false;
+    alignas(64) unsigned char layout[1024];
+};
 
 // Encodes one block of hex text as ByteArrayEncoder does, pairing its data
 // characters (all but the five blanks) into elements, but with every separator
@@ -48,9 +61,10 @@ inline constexpr std::size_t kOvershootUnits = 64;
 // room for 9 units per pair, a pending separator, and kOvershootUnits. A byte
 // block needs a pending character below 0x80, as the plain loop's bytes do.
 char *encodeHexBlock(const char *in, std::size_t size, bool upperCase, const LineBreak &lineBreak,
-                     EncoderState &state, char *out);
+                     EncoderState &state, LineLayoutCache &layouts, char *out);
 char16_t *encodeHexBlock(const char16_t *in, std::size_t size, bool upperCase,
-                         const LineBreak &lineBreak, EncoderState &state, char16_t *out);
+                         const LineBreak &lineBreak, EncoderState &state,
+                         LineLayoutCache &layouts, char16_t *out);
 
 // Writes `count` bytes as the elements 0xAB, separated by ", " and, after every
 // lineLength-th separator of the array (0: none), by `lineBreak`. No separator
@@ -59,7 +73,7 @@ char16_t *encodeHexBlock(const char16_t *in, std::size_t size, bool upperCase,
 // byte, each separator, and kOvershootUnits.
 char *writeByteElements(const unsigned char *in, std::size_t count, bool upperCase,
                         const LineBreak &lineBreak, std::uint32_t lineLength,
-                        std::uint32_t &separatorsInLine, char *out);
+                        std::uint32_t &separatorsInLine, LineLayoutCache &layouts, char *out);
 
 } // namespace vectorised
 } // namespace formatting

@@ -3,11 +3,12 @@
 # inputs, starting from dumps the real tools wrote.
 set -eu
 source_dir=$1 build_dir=$2 runs=${3:-200000}
-cli=$source_dir/src/cli
+cli=$source_dir/src/cli formatting=$source_dir/src/formatting
 mkdir -p "$build_dir/corpus"
 clang++ -std=c++2b -O1 -g -fsanitize=fuzzer,address,undefined \
-    -I"$cli" -I"$cli/dump" "$source_dir/tests/cli/fuzz_dump_reader.cpp" \
+    -I"$cli" -I"$cli/dump" -I"$formatting" "$source_dir/tests/cli/fuzz_dump_reader.cpp" \
     "$cli"/dump/*.cpp "$cli/Declaration.cpp" "$cli/ArrayWriter.cpp" "$cli/Identifiers.cpp" \
+    "$formatting/VectorEncoder.cpp" "$formatting/ProcessorTargets.cpp" \
     -o "$build_dir/fuzz_dump_reader"
 # A start in every shape, so that the fuzzer need not find them by chance.
 printf 'Hello, fuzzer!\000\377\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000' \

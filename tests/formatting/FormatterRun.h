@@ -6,8 +6,10 @@
 
 #include <functional>
 
-inline reference::Run runFormatter(const std::u16string &text, bool upperCase,
-                                   const std::function<std::int32_t()> &bytesPerLine) {
+inline reference::Run
+runFormatter(const std::u16string &text, bool upperCase,
+             const std::function<std::int32_t()> &bytesPerLine,
+             formatting::EncoderPath path = formatting::EncoderPath::Vectorised) {
     reference::Run run;
     run.output = formatting::FormatByteArray(
         text, upperCase,
@@ -15,6 +17,6 @@ inline reference::Run runFormatter(const std::u16string &text, bool upperCase,
             ++run.queries;
             return bytesPerLine();
         },
-        [&] { ++run.starts; }, [&](int p) { run.progress.push_back(p); });
+        [&] { ++run.starts; }, [&](int p) { run.progress.push_back(p); }, path);
     return run;
 }
