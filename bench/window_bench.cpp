@@ -1,6 +1,8 @@
 // The real window, offscreen: a hex dump of the given size in the input box and a
 // press of 格式化. Prints the time until the output is shown, the UI thread's
-// largest stall during the run (a 5 ms timer records the gaps) and the peak RSS.
+// largest stall during the run (a 5 ms timer records the gaps) and the peak RSS;
+// then hexloom-format's time on the same dump, from a file to /dev/null, and the
+// ratio of the two beside its goal.
 // Usage: window_bench [MiB ...]   (default: 1 16)
 #include "HexDump.h"
 #include "application/Application.h"
@@ -12,10 +14,52 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// hexloom-format's best time of three on the dump, from a file to /dev/null.
+double commandLineSeconds(const std::u16string &dump) {
+    char path[] = "/tmp/hexloom-window-bench-XXXXXX";
+    const int file = mkstemp(path);
+    const std::string text(dump.begin(), dump.end());
+    if (file < 0 || write(file, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        std::perror("window_bench: the dump's file");
+        std::exit(1);
+    }
+    close(file);
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, path, O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        char *const argv[] = {const_cast<char *>(HEXLOOM_FORMAT), nullptr};
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child;
+        int status = 0;
+        if (posix_spawn(&child, argv[0], &files, nullptr, argv, environ) != 0 ||
+            waitpid(child, &status, 0) != child || status != 0) {
+            std::fprintf(stderr, "window_bench: %s failed\n", argv[0]);
+            std::exit(1);
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                                  .count());
+        posix_spawn_file_actions_destroy(&files);
+    }
+    unlink(path);
+    return best;
+}
 
 void measure(double mebibytes) {
     platform::Application::createForm(Form1);
@@ -75,6 +119,11 @@ void measure(double mebibytes) {
     platform::SuspendableThread::stopAll();
     delete Form1->window();
     Form1 = nullptr;
+
+    const double commandLine = commandLineSeconds(dump);
+    std::printf("%5.1f MiB: hexloom-format on the same dump %.0f ms; the window's conversion "
+                "(until the output is shown) %.1fx that (goal <= 2)\n",
+                mebibytes, commandLine * 1000, static_cast<double>(shown) / 1000 / commandLine);
 }
 
 } // namespace
