@@ -4,7 +4,7 @@
 # Usage: tools/install-deps.sh build|test|PACKAGE...
 set -eu
 packages="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          qt6-translations-l10n fonts-noto-cjk fonts-dejavu-core libcli11-dev libxcb1-dev"
+          qt6-translations-l10n fonts-noto-cjk fonts-dejavu-core libcli11-dev libxcb1-dev libhwy-dev"
 case "${1:-build}" in
 build) ;;
 test)
