@@ -31,6 +31,9 @@ namespace {
 using platform::TextView;
 
 constexpr double kKeyGoal = 16;
+// A triple click reads the line it is on, at the speed of memory: in a dump on one
+// line, the whole text.
+constexpr double kTripleClickGoal = 50;
 constexpr double kSelectAllGoal = 16;
 constexpr double kCopyGoal = 200;
 constexpr double kStallGoal = 50;
@@ -218,6 +221,51 @@ void page(TextView *output) {
         std::printf("  !! %ld PageDowns showed no new rows\n", stuck);
 }
 
+// Word moves, erasing and undo, selections by keys and by a triple click, each of
+// which offers the primary selection, in the middle of the input.
+void textBoxMoves(TextView *input, qsizetype size) {
+    input->setCursorPosition(size / 2);
+    report("Ctrl+Right, Ctrl+Left: slowest",
+           std::max(keyTime(input, Qt::Key_Right, Qt::ControlModifier),
+                    keyTime(input, Qt::Key_Left, Qt::ControlModifier)),
+           kKeyGoal);
+    double erasing = 0;
+    for (int key = 0; key < 20; ++key)
+        erasing =
+            std::max({erasing, keyTime(input, Qt::Key_Backspace), keyTime(input, Qt::Key_Delete)});
+    report("Backspace, Delete: slowest", erasing, kKeyGoal);
+    report("  undo of the run", keyTime(input, Qt::Key_Z, Qt::ControlModifier), kKeyGoal);
+    report("Shift+Ctrl+End", keyTime(input, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier),
+           kKeyGoal);
+    // Held down, the key repeats: the selection is offered as it is let go.
+    double repeating = 0;
+    for (int repeat = 0; repeat < 30; ++repeat) {
+        repeating = std::max(repeating, millisecondsOf(input, [&] {
+                                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier,
+                                                 QString(), repeat > 0);
+                                 QApplication::sendEvent(input, &press);
+                             }));
+    }
+    report("  held Shift+Up: slowest repeat", repeating, kKeyGoal);
+    report("  let go",
+           millisecondsOf(input,
+                          [&] {
+                              QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::ShiftModifier);
+                              QApplication::sendEvent(input, &release);
+                          }),
+           kKeyGoal);
+    QWidget *view = input->viewport();
+    const QPoint middle = view->rect().center();
+    input->setCursorPosition(size / 2);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    report("triple click: the line",
+           millisecondsOf(input, [&] { QTest::mouseClick(view, Qt::LeftButton, {}, middle); }),
+           kTripleClickGoal);
+    std::printf(
+        "  (%lld characters selected)\n",
+        static_cast<long long>(std::abs(input->cursorPosition() - input->anchorPosition())));
+}
+
 void measure(const char *name, const std::u16string &dump) {
     platform::Application::createForm(Form1);
     Form1->window()->show();
@@ -242,6 +290,7 @@ void measure(const char *name, const std::u16string &dump) {
         report("  slowest of End, Home, PageDown", moves, kKeyGoal);
     }
     report("undo of the last typing", keyTime(input, Qt::Key_Z, Qt::ControlModifier), kKeyGoal);
+    textBoxMoves(input, size);
     selectAndCopy(input, "input");
 
     TextView *output = Form1->bsknrichedt_fmt;

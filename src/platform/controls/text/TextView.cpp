@@ -22,6 +22,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace platform {
 
@@ -424,6 +425,8 @@ void TextView::keyPressEvent(QKeyEvent *event) {
     for (const CaretKey &key : kCaretKeys) {
         if (event->matches(key.key)) {
             moveCaret(key.move, key.extend);
+            if (key.extend)
+                offerKeySelection(event->isAutoRepeat());
             return;
         }
     }
@@ -444,6 +447,18 @@ void TextView::keyPressEvent(QKeyEvent *event) {
         // Typing into a read-only box and keys it has no use for go on to the
         // window (Alt+F4, say).
         event->ignore();
+}
+
+void TextView::keyReleaseEvent(QKeyEvent *event) {
+    if (!event->isAutoRepeat() && std::exchange(keySelectionToOffer_, false))
+        offerSelection(QClipboard::Selection);
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void TextView::offerKeySelection(bool repeating) {
+    keySelectionToOffer_ = repeating;
+    if (!repeating)
+        offerSelection(QClipboard::Selection);
 }
 
 // Clipboard and history
@@ -535,11 +550,17 @@ void TextView::insertAt(PasteTarget target, const QString &text, QString roomy) 
 
 void TextView::deleteForward() {
     if (!readOnly_)
-        edit([this] { document_.removeTo(document_.nextPosition(document_.cursor())); });
+        edit([this] {
+            document_.removeTo(document_.nextPosition(document_.cursor()),
+                               TextDocument::Edit::Erasing);
+        });
 }
 
 void TextView::deleteBackward() {
-    edit([this] { document_.removeTo(document_.previousPosition(document_.cursor())); });
+    edit([this] {
+        document_.removeTo(document_.previousPosition(document_.cursor()),
+                           TextDocument::Edit::Erasing);
+    });
 }
 
 void TextView::deleteWordBackward() {
@@ -676,7 +697,15 @@ void TextView::mousePressEvent(QMouseEvent *event) {
     // Every press stays here: none falls through to the window behind.
     event->accept();
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
+    clickedLine_.reset();
+    if (event->button() == Qt::LeftButton && isTripleClick(at)) {
+        tripleClickTimer_.stop();
+        placeCaret(at, false);
+        clickedLine_ = document_.lineAt(document_.cursor());
+        document_.select(clickedLine_->first, clickedLine_->second);
+        showCaret();
+        selecting_ = true;
+    } else if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
         placeCaret(at, event->modifiers() & Qt::ShiftModifier);
         ensureCaretVisible();
@@ -702,8 +731,24 @@ void TextView::mouseMoveEvent(QMouseEvent *event) {
     dragTo(dragPoint_);
 }
 
+bool TextView::isTripleClick(QPoint point) const {
+    return tripleClickTimer_.isActive() && (point - tripleClickPoint_).manhattanLength() <
+                                               QGuiApplication::styleHints()->startDragDistance();
+}
+
 void TextView::dragTo(QPoint point) {
     placeCaret(point, true);
+    if (clickedLine_) {
+        // After a triple click the selection grows by whole lines.
+        const auto [first, end] = *clickedLine_;
+        const qsizetype cursor = document_.cursor();
+        if (cursor >= first && cursor < end)
+            document_.select(first, end);
+        else if (cursor >= end)
+            document_.select(first, document_.lineAt(cursor).second);
+        else
+            document_.select(end, document_.lineAt(cursor).first);
+    }
     showCaret();
 }
 
@@ -712,6 +757,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !selecting_)
         return;
     selecting_ = false;
+    clickedLine_.reset();
     autoScrollTimer_.stop();
     offerSelection(QClipboard::Selection);
 }
@@ -726,6 +772,8 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event) {
     selecting_ = false;
     offerSelection(QClipboard::Selection);
     showCaret();
+    tripleClickPoint_ = event->position().toPoint();
+    tripleClickTimer_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
 }
 
 void TextView::timerEvent(QTimerEvent *event) {
@@ -734,6 +782,8 @@ void TextView::timerEvent(QTimerEvent *event) {
         viewport()->update(caretRect().adjusted(-2, 0, 2, 0));
     } else if (event->timerId() == wrapTimer_.timerId()) {
         continueWrap();
+    } else if (event->timerId() == tripleClickTimer_.timerId()) {
+        tripleClickTimer_.stop();
     } else if (event->timerId() == autoScrollTimer_.timerId()) {
         QScrollBar *bar = verticalScrollBar();
         bar->setValue(bar->value() + (dragPoint_.y() < 0 ? -1 : 1));
@@ -762,6 +812,9 @@ void TextView::focusOutEvent(QFocusEvent *event) {
     blinkTimer_.stop();
     autoScrollTimer_.stop();
     selecting_ = false;
+    clickedLine_.reset();
+    if (std::exchange(keySelectionToOffer_, false))
+        offerSelection(QClipboard::Selection);
     viewport()->update();
 }
 

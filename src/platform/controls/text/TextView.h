@@ -100,6 +100,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -123,6 +124,10 @@ private:
     [[nodiscard]] QRect caretRect() const;
     [[nodiscard]] qsizetype rowAt(QPoint point) const;
     void moveCaret(CaretMove move, bool extend);
+    // A selection made with keys becomes the primary selection as one made with the
+    // mouse does: at once, or, while a key repeats, when it is let go, so that
+    // holding Shift+Down through a large text starts no copy at every row.
+    void offerKeySelection(bool repeating);
     void placeCaret(QPoint point, bool extend);
     // Runs an edit of the text; when memory runs out, says so and keeps the text.
     template <class Edit> void edit(Edit &&change);
@@ -160,6 +165,7 @@ private:
     void ensureCaretVisible();
     void showCaret();
     void dragTo(QPoint point);
+    [[nodiscard]] bool isTripleClick(QPoint point) const;
     // Offers the selection to `mode`; false when it is too large to hold.
     bool offerSelection(QClipboard::Mode mode);
     void prepareWholeText();
@@ -183,6 +189,11 @@ private:
     bool readOnly_ = false;
     bool caretShown_ = true;
     bool selecting_ = false;
+    bool keySelectionToOffer_ = false;
+    // The line a triple click selected, while the button is held.
+    std::optional<std::pair<qsizetype, qsizetype>> clickedLine_;
+    QPoint tripleClickPoint_;
+    QBasicTimer tripleClickTimer_;
     QString preedit_;
     int preeditCursor_ = 0;
     QPoint dragPoint_;
