@@ -337,8 +337,9 @@ private slots:
             texts << document.text();
         }
         QCOMPARE(texts, undone);
-        // Undone, the caret is where it was before the run.
+        // Undone, the caret and the selection are where they were before the run.
         QCOMPARE(document.cursor(), cursor);
+        QCOMPARE(document.anchor(), anchor);
     }
 
     void positionsNeverSplitACharacter() {

@@ -87,11 +87,14 @@ void TextDocument::removeSelection() {
 }
 
 void TextDocument::removeTo(qsizetype position, Edit kind) {
-    if (hasSelection())
-        kind = Edit::Other;
-    else
-        caret_.select(snapped(position), caret_.position());
-    insert(QString(), kind);
+    if (hasSelection()) {
+        insert(QString(), Edit::Other);
+        return;
+    }
+    // Undone, the caret goes back where it was, selecting nothing.
+    const qsizetype from = std::min(snapped(position), cursor());
+    const qsizetype to = std::max(snapped(position), cursor());
+    apply({from, text_.mid(from, to - from), QString(), caret_}, kind);
 }
 
 bool TextDocument::joins(const Step &last, const Step &step, Edit kind) const {
