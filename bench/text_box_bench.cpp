@@ -1,8 +1,8 @@
 // The window's two text boxes with large dumps, in the real window: what pasting,
-// typing, moving the caret, paging, selecting, copying and rewrapping cost the UI
-// thread, the longest stall of the event loop while the window works or another
-// program reads the clipboard, and the peak memory. Each figure is printed beside
-// its goal.
+// typing, moving the caret, paging, selecting, copying, rewrapping and a screen
+// reader's queries cost the UI thread, the longest stall of the event loop while
+// the window works or another program reads the clipboard, and the peak memory.
+// Each figure is printed beside its goal.
 // Usage: text_box_bench [line1 line16 line64 lines16 lines64 ...]   (default: line16)
 //   lineN: one line of N MiB; linesN: N MiB at 32 blank-separated pairs a line.
 // Run under an X server (xvfb-run -a text_box_bench) to have xclip read the
@@ -13,6 +13,7 @@
 #include "mainform.h"
 #include "threads/SuspendableThread.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -266,6 +267,34 @@ void textBoxMoves(TextView *input, qsizetype size) {
         static_cast<long long>(std::abs(input->cursorPosition() - input->anchorPosition())));
 }
 
+// What a screen reader asks at the caret in the middle of the input, as it reads on.
+void readByAssistiveTechnology(TextView *input, qsizetype size) {
+    input->setCursorPosition(size / 2);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(input)->textInterface();
+    double slowest = 0;
+    int start = 0;
+    int end = 0;
+    qsizetype longest = 0;
+    for (const auto boundary :
+         {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+          QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+        slowest = std::max(slowest, millisecondsOf(input, [&] {
+                               longest = std::max(
+                                   longest, text->textAtOffset(-2, boundary, &start, &end).size());
+                           }));
+    }
+    report("screen reader: text at the caret, slowest", slowest, kKeyGoal);
+    std::printf("  (at most %lld characters copied)\n", static_cast<long long>(longest));
+    const int caret = text->cursorPosition();
+    report("  a range, a character's place, the one at a point",
+           millisecondsOf(input,
+                          [&] {
+                              (void)text->text(caret, caret + 100);
+                              (void)text->offsetAtPoint(text->characterRect(caret).center());
+                          }),
+           kKeyGoal);
+}
+
 void measure(const char *name, const std::u16string &dump) {
     platform::Application::createForm(Form1);
     Form1->window()->show();
@@ -291,6 +320,7 @@ void measure(const char *name, const std::u16string &dump) {
     }
     report("undo of the last typing", keyTime(input, Qt::Key_Z, Qt::ControlModifier), kKeyGoal);
     textBoxMoves(input, size);
+    readByAssistiveTechnology(input, size);
     selectAndCopy(input, "input");
 
     TextView *output = Form1->bsknrichedt_fmt;

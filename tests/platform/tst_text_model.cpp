@@ -505,7 +505,7 @@ private slots:
         document.setText(original);
         QString expected = original;
         bool fail = false;
-        document.setChangeObserver([&](qsizetype, qsizetype, qsizetype) {
+        document.setChangeObserver([&](qsizetype, const QString &, const QString &) {
             if (std::exchange(fail, false))
                 throw std::bad_alloc();
         });
@@ -539,7 +539,7 @@ private slots:
         document.setText(QStringLiteral("abc"));
         document.select(1, 2);
         bool fail = true;
-        document.setChangeObserver([&](qsizetype, qsizetype, qsizetype) {
+        document.setChangeObserver([&](qsizetype, const QString &, const QString &) {
             if (fail)
                 throw std::bad_alloc();
         });

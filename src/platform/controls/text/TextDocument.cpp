@@ -161,7 +161,7 @@ void TextDocument::replace(qsizetype position, const QString &removed, const QSt
     }
     if (observer_) {
         try {
-            observer_(position, removed.size(), inserted.size());
+            observer_(position, removed, inserted);
         } catch (...) {
             if (whole)
                 text_.swap(roomy);

@@ -5,8 +5,9 @@
 //
 // Every edit goes through one replacement that either happens whole or, when
 // memory runs out, throws std::bad_alloc and leaves text, selection and history
-// as they were. A change observer (the view's rows) sees each replacement and
-// may throw too, which undoes it; a new text as a whole is the view's to wrap.
+// as they were. A change observer (the view's rows, and what it announces to
+// assistive technology) sees each replacement and may throw too, which undoes it;
+// a new text as a whole is the view's to wrap.
 #pragma once
 
 #include "controls/text/TextCaret.h"
@@ -35,8 +36,9 @@ public:
     // at the same place, until the caret moves. Erasing a selection or a line break
     // is a step of its own, as in Qt's text boxes.
     enum class Edit { Typing, Erasing, Other };
+    // The texts removed and inserted are shared, not copied.
     using ChangeObserver =
-        std::function<void(qsizetype position, qsizetype removed, qsizetype inserted)>;
+        std::function<void(qsizetype position, const QString &removed, const QString &inserted)>;
 
     void setChangeObserver(ChangeObserver observer) { observer_ = std::move(observer); }
 

@@ -2,9 +2,11 @@
 
 #include "controls/ErrorBox.h"
 #include "controls/text/SelectionOwner.h"
+#include "controls/text/TextViewAccessible.h"
 #include "threads/StartApart.h"
 #include "threads/UiHandoff.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -37,6 +39,10 @@ constexpr int kAutoScrollInterval = 50;
 // thousand rows a step, so that the window answers while a large text wraps.
 constexpr qint64 kWrapSlice = 8;
 constexpr qsizetype kRowsPerStep = 2048;
+// A change is announced to assistive technology with at most this much of the text
+// it removed and of the text it inserted: a paste of many megabytes, or a new text,
+// is read from the box a piece at a time, not carried whole by an event.
+constexpr qsizetype kLongestAnnouncement = qsizetype(1) << 16;
 
 // A paste of at least this many units is made ready on a thread of its own.
 constexpr qsizetype kLargePaste = qsizetype(1) << 20;
@@ -161,27 +167,31 @@ TextView::TextView(QWidget *parent)
     viewport()->setCursor(Qt::IBeamCursor);
     // The panel behind shows through; the text is drawn on it.
     viewport()->setAutoFillBackground(false);
-    document_.setChangeObserver([this](qsizetype position, qsizetype removed, qsizetype inserted) {
-        if (position == 0 && inserted == document_.size()) {
-            // A new text as a whole, as a paste over everything makes it: wrapped a
-            // slice at a time, as setText() wraps it.
-            TextRows fresh(rows_.widths(), rows_.width());
-            fresh.startWrap();
-            if (!wrapForAWhile(fresh, text()))
-                wrapTimer_.start(0, this);
-            rows_ = std::move(fresh);
-        } else if (rows_.complete()) {
-            rows_.update(text(), position, removed, inserted);
-        } else {
-            // A new text still being wrapped is wrapped whole before it is edited.
-            TextRows whole(rows_.widths(), rows_.width());
-            whole.wrap(text());
-            rows_ = std::move(whole);
-        }
-        if (pendingRows_)
-            pendingRows_->startWrap();
-    });
+    document_.setChangeObserver(
+        [this](qsizetype position, const QString &removed, const QString &inserted) {
+            if (position == 0 && inserted.size() == document_.size()) {
+                // A new text as a whole, as a paste over everything makes it: wrapped a
+                // slice at a time, as setText() wraps it.
+                TextRows fresh(rows_.widths(), rows_.width());
+                fresh.startWrap();
+                if (!wrapForAWhile(fresh, text()))
+                    wrapTimer_.start(0, this);
+                rows_ = std::move(fresh);
+            } else if (rows_.complete()) {
+                rows_.update(text(), position, removed.size(), inserted.size());
+            } else {
+                // A new text still being wrapped is wrapped whole before it is edited.
+                TextRows whole(rows_.widths(), rows_.width());
+                whole.wrap(text());
+                rows_ = std::move(whole);
+            }
+            if (pendingRows_)
+                pendingRows_->startWrap();
+            // Announced once the edit is done, with the caret where it then is.
+            lastChange_ = Change{position, removed, inserted};
+        });
     rewrap(CharacterWidths::of(font(), kTabStop));
+    installTextViewAccessibility();
 }
 
 TextView::~TextView() = default;
@@ -192,6 +202,7 @@ void TextView::setReadOnly(bool readOnly) {
 }
 
 void TextView::setText(QString text) {
+    const QString before = QAccessible::isActive() ? this->text() : QString();
     TextRows rows(latestRows().widths(), textWidth());
     rows.startWrap();
     const bool complete = wrapForAWhile(rows, text);
@@ -208,6 +219,8 @@ void TextView::setText(QString text) {
     updateScrollRange();
     viewport()->update();
     prepareWholeText();
+    announceText(0, before, this->text());
+    announceCaret();
     Q_EMIT textChanged();
 }
 
@@ -229,10 +242,30 @@ void TextView::setCursorPosition(qsizetype position) {
     showCaret();
 }
 
+void TextView::select(qsizetype anchor, qsizetype cursor) {
+    document_.select(anchor, cursor);
+    ensureCaretVisible();
+    showCaret();
+}
+
+void TextView::replaceText(qsizetype from, qsizetype to, const QString &text) {
+    if (readOnly_)
+        return;
+    edit([&] {
+        document_.select(from, to);
+        document_.insert(text);
+    });
+}
+
 template <class Edit> void TextView::edit(Edit &&change) {
+    bool failed = false;
     try {
         change();
     } catch (const std::bad_alloc &) {
+        failed = true;
+    }
+    announceChange();
+    if (failed) {
         showErrorBox(kOutOfMemory);
         return;
     }
@@ -360,8 +393,53 @@ void TextView::moveCaret(CaretMove move, bool extend) {
     showCaret();
 }
 
+void TextView::ensureVisible(qsizetype position) {
+    ensureRowVisible(rows_.rowOf(std::clamp<qsizetype>(position, 0, document_.size())));
+}
+
+QRect TextView::characterRect(qsizetype position) const {
+    position = document_.snapped(position);
+    const qsizetype row = rows_.rowOf(position);
+    const auto layout = layOutRow(row);
+    const QTextLine line = layout->lineAt(0);
+    const qsizetype start = rows_.start(row);
+    const qsizetype shownEnd = start + layout->text().size();
+    const qreal left = line.cursorToX(shownColumn(row, position));
+    const qsizetype next = document_.nextPosition(position);
+    qreal right = left;
+    if (next > shownEnd)
+        // A line break, drawn as wide as a blank where it is selected.
+        right = left + QFontMetrics(rowsFont_).horizontalAdvance(u' ');
+    else if (next > position)
+        right = line.cursorToX(shownColumn(row, next));
+    const int top = kMargin + static_cast<int>(row - firstVisibleRow()) * rowHeight();
+    return {kMargin + qRound(left), top, qRound(right) - qRound(left), rowHeight()};
+}
+
+qsizetype TextView::characterAt(QPoint point) const {
+    const qsizetype row = rowAt(point);
+    if (!viewport()->rect().contains(point) || row < 0 || row >= rows_.count())
+        return -1;
+    const auto layout = layOutRow(row);
+    const QTextLine line = layout->lineAt(0);
+    const qreal x = point.x() - kMargin;
+    if (x < 0)
+        return -1;
+    if (x < line.naturalTextWidth())
+        return document_.snapped(rows_.start(row) +
+                                 line.xToCursor(x, QTextLine::CursorOnCharacter));
+    // Past the row's text, its line break where it has one, as characterRect() puts it.
+    const qsizetype shownEnd = rows_.end(text(), row);
+    const qsizetype next = row + 1 < rows_.count() ? rows_.start(row + 1) : document_.size();
+    const bool lineBreak = next > shownEnd && shownEnd < document_.size();
+    return lineBreak && point.x() <= characterRect(shownEnd).right() ? shownEnd : -1;
+}
+
 void TextView::ensureCaretVisible() {
-    const qsizetype row = caretRow();
+    ensureRowVisible(caretRow());
+}
+
+void TextView::ensureRowVisible(qsizetype row) {
     QScrollBar *bar = verticalScrollBar();
     if (row < bar->value())
         bar->setValue(static_cast<int>(row));
@@ -377,6 +455,54 @@ void TextView::showCaret() {
     else
         blinkTimer_.stop();
     viewport()->update();
+    announceCaret();
+}
+
+// Assistive technology
+
+void TextView::announceChange() {
+    if (const std::optional<Change> change = std::exchange(lastChange_, std::nullopt))
+        announceText(change->position, change->removed, change->inserted);
+}
+
+void TextView::announceText(qsizetype position, const QString &removed, const QString &inserted) {
+    if (!QAccessible::isActive())
+        return;
+    const auto piece = [](const QString &text) {
+        return text.size() <= kLongestAnnouncement ? text : text.first(kLongestAnnouncement);
+    };
+    const int at = static_cast<int>(position);
+    const auto announce = [this](QAccessibleTextCursorEvent &&event) {
+        event.setCursorPosition(static_cast<int>(document_.cursor()));
+        QAccessible::updateAccessibility(&event);
+    };
+    if (removed.isEmpty() && !inserted.isEmpty())
+        announce(QAccessibleTextInsertEvent(this, at, piece(inserted)));
+    else if (inserted.isEmpty() && !removed.isEmpty())
+        announce(QAccessibleTextRemoveEvent(this, at, piece(removed)));
+    else if (!removed.isEmpty())
+        announce(QAccessibleTextUpdateEvent(this, at, piece(removed), piece(inserted)));
+}
+
+void TextView::announceCaret() {
+    const qsizetype cursor = document_.cursor();
+    const auto selection = document_.hasSelection()
+                               ? std::pair(document_.selectionStart(), document_.selectionEnd())
+                               : std::pair<qsizetype, qsizetype>(-1, -1);
+    const bool moved = std::exchange(announcedCursor_, cursor) != cursor;
+    const bool reselected = std::exchange(announcedSelection_, selection) != selection;
+    if (!QAccessible::isActive())
+        return;
+    if (moved) {
+        QAccessibleTextCursorEvent event(this, static_cast<int>(cursor));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (reselected) {
+        QAccessibleTextSelectionEvent event(this, static_cast<int>(selection.first),
+                                            static_cast<int>(selection.second));
+        event.setCursorPosition(static_cast<int>(cursor));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 // Painting
@@ -467,6 +593,7 @@ void TextView::selectAll() {
     document_.selectAll();
     offerSelection(QClipboard::Selection);
     viewport()->update();
+    announceCaret();
 }
 
 void TextView::copy() {
