@@ -1,8 +1,8 @@
 // The window's two text boxes with large dumps, in the real window: what pasting,
-// typing, moving the caret, paging, selecting, copying and rewrapping cost the UI
-// thread, the longest stall of the event loop while the window works or another
-// program reads the clipboard, and the peak memory. Each figure is printed beside
-// its goal.
+// typing, moving the caret, paging, selecting, copying, rewrapping and a screen
+// reader's queries cost the UI thread, the longest stall of the event loop while
+// the window works or another program reads the clipboard, and the peak memory.
+// Each figure is printed beside its goal.
 // Usage: text_box_bench [line1 line16 line64 lines16 lines64 ...]   (default: line16)
 //   lineN: one line of N MiB; linesN: N MiB at 32 blank-separated pairs a line.
 // Run under an X server (xvfb-run -a text_box_bench) to have xclip read the
@@ -13,6 +13,7 @@
 #include "mainform.h"
 #include "threads/SuspendableThread.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -31,6 +32,9 @@ namespace {
 using platform::TextView;
 
 constexpr double kKeyGoal = 16;
+// A triple click reads the line it is on, at the speed of memory: in a dump on one
+// line, the whole text.
+constexpr double kTripleClickGoal = 50;
 constexpr double kSelectAllGoal = 16;
 constexpr double kCopyGoal = 200;
 constexpr double kStallGoal = 50;
@@ -218,6 +222,79 @@ void page(TextView *output) {
         std::printf("  !! %ld PageDowns showed no new rows\n", stuck);
 }
 
+// Word moves, erasing and undo, selections by keys and by a triple click, each of
+// which offers the primary selection, in the middle of the input.
+void textBoxMoves(TextView *input, qsizetype size) {
+    input->setCursorPosition(size / 2);
+    report("Ctrl+Right, Ctrl+Left: slowest",
+           std::max(keyTime(input, Qt::Key_Right, Qt::ControlModifier),
+                    keyTime(input, Qt::Key_Left, Qt::ControlModifier)),
+           kKeyGoal);
+    double erasing = 0;
+    for (int key = 0; key < 20; ++key)
+        erasing =
+            std::max({erasing, keyTime(input, Qt::Key_Backspace), keyTime(input, Qt::Key_Delete)});
+    report("Backspace, Delete: slowest", erasing, kKeyGoal);
+    report("  undo of the run", keyTime(input, Qt::Key_Z, Qt::ControlModifier), kKeyGoal);
+    report("Shift+Ctrl+End", keyTime(input, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier),
+           kKeyGoal);
+    // Held down, the key repeats: the selection is offered as it is let go.
+    double repeating = 0;
+    for (int repeat = 0; repeat < 30; ++repeat) {
+        repeating = std::max(repeating, millisecondsOf(input, [&] {
+                                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier,
+                                                 QString(), repeat > 0);
+                                 QApplication::sendEvent(input, &press);
+                             }));
+    }
+    report("  held Shift+Up: slowest repeat", repeating, kKeyGoal);
+    report("  let go",
+           millisecondsOf(input,
+                          [&] {
+                              QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::ShiftModifier);
+                              QApplication::sendEvent(input, &release);
+                          }),
+           kKeyGoal);
+    QWidget *view = input->viewport();
+    const QPoint middle = view->rect().center();
+    input->setCursorPosition(size / 2);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    report("triple click: the line",
+           millisecondsOf(input, [&] { QTest::mouseClick(view, Qt::LeftButton, {}, middle); }),
+           kTripleClickGoal);
+    std::printf(
+        "  (%lld characters selected)\n",
+        static_cast<long long>(std::abs(input->cursorPosition() - input->anchorPosition())));
+}
+
+// What a screen reader asks at the caret in the middle of the input, as it reads on.
+void readByAssistiveTechnology(TextView *input, qsizetype size) {
+    input->setCursorPosition(size / 2);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(input)->textInterface();
+    double slowest = 0;
+    int start = 0;
+    int end = 0;
+    qsizetype longest = 0;
+    for (const auto boundary :
+         {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+          QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+        slowest = std::max(slowest, millisecondsOf(input, [&] {
+                               longest = std::max(
+                                   longest, text->textAtOffset(-2, boundary, &start, &end).size());
+                           }));
+    }
+    report("screen reader: text at the caret, slowest", slowest, kKeyGoal);
+    std::printf("  (at most %lld characters copied)\n", static_cast<long long>(longest));
+    const int caret = text->cursorPosition();
+    report("  a range, a character's place, the one at a point",
+           millisecondsOf(input,
+                          [&] {
+                              (void)text->text(caret, caret + 100);
+                              (void)text->offsetAtPoint(text->characterRect(caret).center());
+                          }),
+           kKeyGoal);
+}
+
 void measure(const char *name, const std::u16string &dump) {
     platform::Application::createForm(Form1);
     Form1->window()->show();
@@ -242,6 +319,8 @@ void measure(const char *name, const std::u16string &dump) {
         report("  slowest of End, Home, PageDown", moves, kKeyGoal);
     }
     report("undo of the last typing", keyTime(input, Qt::Key_Z, Qt::ControlModifier), kKeyGoal);
+    textBoxMoves(input, size);
+    readByAssistiveTechnology(input, size);
     selectAndCopy(input, "input");
 
     TextView *output = Form1->bsknrichedt_fmt;

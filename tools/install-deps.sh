@@ -10,6 +10,7 @@ build) ;;
 test)
     packages="$packages googletest libgtest-dev clang libclang-rt-14-dev
               xvfb xauth x11-utils xdotool xclip xsel xxd bsdextrautils tcpdump python3 procps
+              qt6-base-private-dev dbus at-spi2-core python3-pyatspi
               binutils-mingw-w64-x86-64 icoutils desktop-file-utils appstream" ;;
 *) packages="$*" ;;
 esac

@@ -5,9 +5,9 @@
 #                        target, then, in an AddressSanitizer build, the text boxes'
 #                        random-event test and the real program under Xvfb, closed in
 #                        the middle of a conversion.
-#   tools/test.sh --all  all of that, then the threads under ThreadSanitizer, the
-#                        Windows build under wine and the Debian package: what CI
-#                        runs.
+#   tools/test.sh --all  all of that, then the real program over the accessibility
+#                        bus, the threads under ThreadSanitizer, the Windows build
+#                        under wine and the Debian package: what CI runs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
@@ -36,6 +36,9 @@ LSAN_OPTIONS=suppressions=$top/tests/lsan.supp UBSAN_OPTIONS=halt_on_error=1:pri
 "$top/tests/app/exit_test.sh" "$top/build-asan/src/app/hexloom"
 
 $all || exit 0
+
+# What a screen reader reads of the real program, over an AT-SPI bus of its own.
+"$top/tests/app/accessibility_test.sh" "$top/build/src/app/hexloom"
 
 # The threads under ThreadSanitizer, with suppressions for Qt's own calls only: the
 # canary test passes only when a race of ours is still reported.

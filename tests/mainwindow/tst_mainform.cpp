@@ -8,6 +8,7 @@
 #include "mainform.h"
 #include "threads/SuspendableThread.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
@@ -423,6 +424,54 @@ private slots:
         QTest::keyClick(box, Qt::Key_Space, Qt::AltModifier);
         QCOMPARE(menu.items, (QStringList{"最小化", "-", "关闭"}));
         QCOMPARE(reached.count, 0);
+    }
+
+    // What a screen reader finds: every control the user can operate, by its role and
+    // name, the caption buttons the frame draws among them, in the tree's order.
+    void everyControlIsNamedForAssistiveTechnology() {
+        QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(window()->window());
+        QCOMPARE(frame->role(), QAccessible::Window);
+        QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Hexloom"));
+        QStringList operable;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+            static const QMap<QAccessible::Role, QString> kinds{
+                {QAccessible::Button, "button"},
+                {QAccessible::RadioButton, "radio"},
+                {QAccessible::EditableText, "text box"},
+                {QAccessible::ScrollBar, "scroll bar"},
+                {QAccessible::ProgressBar, "progress"}};
+            if (kinds.contains(node->role()))
+                operable << kinds[node->role()] + u' ' + node->text(QAccessible::Name);
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface *child = node->child(i);
+                QCOMPARE(child->parent(), node);
+                QCOMPARE(node->indexOfChild(child), i);
+                walk(child);
+            }
+        };
+        walk(frame);
+        QCOMPARE(operable,
+                 (QStringList{"button 系统菜单", "button 最小化", "button 关闭",
+                              "progress 格式化进度：", "scroll bar 原始数据水平滚动条",
+                              "scroll bar 原始数据垂直滚动条", "text box 原始数据", "button 格式化",
+                              "text box 每行输出字节数：", "radio 大写", "radio 小写",
+                              "button 字体", "scroll bar 格式化结果水平滚动条",
+                              "scroll bar 格式化结果垂直滚动条", "text box 格式化结果"}));
+
+        // The label above the input box says which box it names.
+        const auto labelled = QAccessible::queryAccessibleInterface(control("bsknstdlbl_src"))
+                                  ->relations(QAccessible::Labelled);
+        QCOMPARE(labelled.size(), 1);
+        QCOMPARE(labelled.first().first->object(), control("bsknrichedt_aob"));
+
+        // A caption button is pressed as a click would press it, and stands where it is drawn.
+        QAccessibleInterface *menuButton = frame->child(0);
+        QVERIFY(window()->window()->geometry().contains(menuButton->rect()));
+        QCOMPARE(frame->childAt(menuButton->rect().center().x(), menuButton->rect().center().y()),
+                 menuButton);
+        const NextPopupItems menu;
+        menuButton->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(menu.items, (QStringList{"最小化", "-", "关闭"}));
     }
 
     // Ctrl+Return, or Ctrl and the keypad's Enter, presses 格式化 whichever box has the

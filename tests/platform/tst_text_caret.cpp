@@ -75,6 +75,22 @@ private slots:
             << 16 << 16 << false << QList{M::NextRow} << false << 16 << 16 << false;
         QTest::newRow("up from the first row stays on it")
             << 2 << 2 << false << QList{M::PreviousRow} << false << 2 << 2 << false;
+        // At the edges, as in QPlainTextEdit: Shift+Down and Shift+Up select on to the
+        // end or the start, and other moves keep the selection.
+        QTest::newRow("down on the last row keeps the selection")
+            << 15 << 16 << false << QList{M::NextRow} << false << 15 << 16 << false;
+        QTest::newRow("shift+down on the last row selects to the end")
+            << 15 << 16 << false << QList{M::NextRow} << true << 15 << 17 << false;
+        QTest::newRow("up on the first row keeps the selection")
+            << 1 << 2 << false << QList{M::PreviousRow} << false << 1 << 2 << false;
+        QTest::newRow("shift+up on the first row selects to the start")
+            << 2 << 2 << false << QList{M::PreviousRow} << true << 2 << 0 << false;
+        QTest::newRow("shift+up after the end goes up from the end's x")
+            << 16 << 16 << false << QList{M::NextRow, M::PreviousRow} << true << 16 << 12 << false;
+        QTest::newRow("page down on the last row keeps the selection")
+            << 15 << 16 << false << QList{M::NextPage} << false << 15 << 16 << false;
+        QTest::newRow("shift+page down on the last row stays")
+            << 16 << 16 << false << QList{M::NextPage} << true << 16 << 16 << false;
         QTest::newRow("page down")
             << 1 << 1 << false << QList{M::NextPage} << false << 7 << 7 << false;
         QTest::newRow("page up selects")

@@ -224,6 +224,124 @@ private slots:
         QVERIFY(!document.hasSelection());
     }
 
+    // Ctrl+Right's stops from the start and Ctrl+Left's from the end, as
+    // QPlainTextEdit makes them: punctuation is a word of its own, a line break a
+    // stop of its own.
+    void wordMoves_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<qsizetype>>("rightStops");
+        QTest::addColumn<QList<qsizetype>>("leftStops");
+        using Stops = QList<qsizetype>;
+        QTest::newRow("array lines: stops at each comma")
+            << QStringLiteral("0x41, 0x42,\r\n\t0x43") << Stops{4, 6, 10, 11, 13, 14, 18}
+            << Stops{14, 13, 11, 10, 6, 4, 0};
+        QTest::newRow("xxd lines")
+            << QStringLiteral("00000000: 4142 4344  ABCD\r\n00000010: 45")
+            << Stops{8, 10, 15, 21, 25, 27, 35, 37, 39} << Stops{37, 35, 27, 25, 21, 15, 10, 8, 0};
+        QTest::newRow("hexdump -C line") << QStringLiteral("00000000  41 42 43 44  |ABCD|\n")
+                                         << Stops{10, 13, 16, 19, 23, 24, 28, 29, 30}
+                                         << Stops{29, 28, 24, 23, 19, 16, 13, 10, 0};
+        QTest::newRow("runs of blanks and tabs")
+            << QStringLiteral("de ad  be\tef") << Stops{3, 7, 10, 12} << Stops{10, 7, 3, 0};
+        QTest::newRow("escapes") << QStringLiteral("\\x41\\x42") << Stops{1, 4, 5, 8}
+                                 << Stops{5, 4, 1, 0};
+        QTest::newRow("no-break and ideographic spaces are blanks")
+            << QStringLiteral("ab\u00A0cd\u3000ef") << Stops{3, 6, 8} << Stops{6, 3, 0};
+        QTest::newRow("Chinese, wide punctuation and a surrogate pair are word characters")
+            << QStringLiteral("中文字符 abc 😀x，y、z。w") << Stops{5, 9, 18} << Stops{9, 5, 0};
+        QTest::newRow("underscore belongs to a word, dots do not")
+            << QStringLiteral("a_b a..b") << Stops{4, 5, 7, 8} << Stops{7, 5, 4, 0};
+        QTest::newRow("empty lines")
+            << QStringLiteral("x\n\ny") << Stops{1, 2, 3, 4} << Stops{3, 2, 1, 0};
+        QTest::newRow("blanks opening the text")
+            << QStringLiteral("  lead") << Stops{2, 6} << Stops{2, 0};
+        QTest::newRow("blanks before a line break")
+            << QStringLiteral("ab  \r\n  cd") << Stops{4, 6, 8, 10} << Stops{8, 6, 4, 0};
+    }
+    void wordMoves() {
+        QFETCH(QString, text);
+        TextDocument document;
+        document.setText(text);
+        QList<qsizetype> right;
+        for (qsizetype at = 0; at < text.size();)
+            right << (at = document.nextWordStart(at));
+        QTEST(right, "rightStops");
+        QList<qsizetype> left;
+        for (qsizetype at = text.size(); at > 0;)
+            left << (at = document.previousWordStart(at));
+        QTEST(left, "leftStops");
+    }
+
+    // What one undo takes back after a run of edits, as in QPlainTextEdit: the texts
+    // from the last edit back to the first. Edits: "<" Backspace, ">" Delete, "L" a
+    // move left, a lower-case letter typed, "u" one undo first.
+    void undoSteps_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("edits");
+        QTest::addColumn<QStringList>("undone");
+        QTest::newRow("backspaces are one step")
+            << "abcdef" << 6 << 6 << "<<<" << QStringList{"abc", "abcdef"};
+        QTest::newRow("deletes are one step")
+            << "abcdef" << 0 << 0 << ">>>" << QStringList{"def", "abcdef"};
+        QTest::newRow("backspaces and deletes at one place")
+            << "abcdef" << 3 << 3 << "<<>>" << QStringList{"af", "abcdef"};
+        QTest::newRow("deletes and backspaces at one place")
+            << "abcdef" << 3 << 3 << ">><<" << QStringList{"af", "abcdef"};
+        QTest::newRow("typing, then backspaces")
+            << "" << 0 << 0 << "xyz<<" << QStringList{"x", "xyz", ""};
+        QTest::newRow("backspaces, then typing")
+            << "abcd" << 4 << 4 << "<<xy" << QStringList{"abxy", "ab", "abcd"};
+        QTest::newRow("a line break erased is a step of its own")
+            << "ab\ncd" << 5 << 5 << "<<<<" << QStringList{"a", "ab", "ab\n", "ab\ncd"};
+        QTest::newRow("a CR LF erased, too")
+            << "ab\r\ncd" << 6 << 6 << "<<<<" << QStringList{"a", "ab", "ab\r\n", "ab\r\ncd"};
+        QTest::newRow("deleting a line break, too")
+            << "ab\ncd" << 1 << 1 << ">>>" << QStringList{"ad", "acd", "a\ncd", "ab\ncd"};
+        QTest::newRow("a move ends the run")
+            << "abcdef" << 6 << 6 << "<L<" << QStringList{"abce", "abcde", "abcdef"};
+        QTest::newRow("an erased selection is a step of its own")
+            << "abcdef" << 6 << 5 << "<<<" << QStringList{"abc", "abcde", "abcdef"};
+        QTest::newRow("surrogate pairs") << QStringLiteral("a😀b😀") << 6 << 6 << "<<<"
+                                         << QStringList{"a", QStringLiteral("a😀b😀")};
+        QTest::newRow("after an undo, a new run")
+            << "abcdef" << 6 << 6 << "<<u<" << QStringList{"abcde", "abcdef"};
+    }
+    void undoSteps() {
+        QFETCH(QString, text);
+        QFETCH(int, anchor);
+        QFETCH(int, cursor);
+        QFETCH(QString, edits);
+        QFETCH(QStringList, undone);
+        TextDocument document;
+        document.setText(text);
+        document.select(anchor, cursor);
+        for (const QChar edit : edits) {
+            if (edit == u'<')
+                document.removeTo(document.previousPosition(document.cursor()),
+                                  TextDocument::Edit::Erasing);
+            else if (edit == u'>')
+                document.removeTo(document.nextPosition(document.cursor()),
+                                  TextDocument::Edit::Erasing);
+            else if (edit == u'L')
+                document.moveCursor(document.previousPosition(document.cursor()));
+            else if (edit == u'u')
+                document.undo();
+            else
+                document.insert(edit, TextDocument::Edit::Typing);
+        }
+        QStringList texts{document.text()};
+        while (document.canUndo()) {
+            document.undo();
+            texts << document.text();
+        }
+        QCOMPARE(texts, undone);
+        // Undone, the caret and the selection are where they were before the run.
+        QCOMPARE(document.cursor(), cursor);
+        QCOMPARE(document.anchor(), anchor);
+    }
+
     void positionsNeverSplitACharacter() {
         TextDocument document;
         document.setText(QStringLiteral("a\r\n😀"));
@@ -387,7 +505,7 @@ private slots:
         document.setText(original);
         QString expected = original;
         bool fail = false;
-        document.setChangeObserver([&](qsizetype, qsizetype, qsizetype) {
+        document.setChangeObserver([&](qsizetype, const QString &, const QString &) {
             if (std::exchange(fail, false))
                 throw std::bad_alloc();
         });
@@ -421,7 +539,7 @@ private slots:
         document.setText(QStringLiteral("abc"));
         document.select(1, 2);
         bool fail = true;
-        document.setChangeObserver([&](qsizetype, qsizetype, qsizetype) {
+        document.setChangeObserver([&](qsizetype, const QString &, const QString &) {
             if (fail)
                 throw std::bad_alloc();
         });

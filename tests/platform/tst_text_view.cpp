@@ -144,6 +144,103 @@ private slots:
         QCOMPARE(box->selectedText(), QStringLiteral("0x5A"));
     }
 
+    // A triple click selects the line under it, wrapped or not, with its line break,
+    // as QPlainTextEdit does; in the read-only box too.
+    void tripleClickSelectsALine_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        // Rows: "first line", "", three rows of the long line, "last".
+        QTest::newRow("a line and its CR LF") << false << 0 << 0 << 12;
+        QTest::newRow("an empty line") << false << 1 << 12 << 14;
+        QTest::newRow("the first row of a wrapped line") << false << 2 << 14 << 196;
+        QTest::newRow("a later row of a wrapped line") << false << 3 << 14 << 196;
+        QTest::newRow("the last line, which has no line break") << false << 5 << 196 << 200;
+        QTest::newRow("in the read-only box") << true << 3 << 14 << 196;
+    }
+    void tripleClickSelectsALine() {
+        QFETCH(bool, readOnly);
+        QFETCH(int, row);
+        box->setReadOnly(readOnly);
+        box->setText(QStringLiteral("first line\r\n\r\n") + QStringLiteral("0x41, ").repeated(30) +
+                     QStringLiteral("\r\nlast"));
+        QCOMPARE(box->rows().count(), 6);
+        const QPoint at = pointOf(3, row);
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+        QTEST(int(box->anchorPosition()), "from");
+        QTEST(int(box->cursorPosition()), "to");
+        // A fourth click is a plain click again.
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(box->selectedText().isEmpty());
+    }
+
+    // Dragging on from a triple click selects whole lines, down or up.
+    void dragAfterATripleClickGrowsByLines() {
+        box->setText(numberedLines(6));
+        QWidget *view = box->viewport();
+        const auto tripleClickAndDrag = [&](int fromRow, int toRow) {
+            QTest::mouseDClick(view, Qt::LeftButton, {}, pointOf(2, fromRow));
+            QTest::mousePress(view, Qt::LeftButton, {}, pointOf(2, fromRow));
+            QMouseEvent drag(QEvent::MouseMove, pointOf(3, toRow),
+                             view->mapToGlobal(pointOf(3, toRow)), Qt::NoButton, Qt::LeftButton,
+                             {});
+            QApplication::sendEvent(view, &drag);
+            QTest::mouseRelease(view, Qt::LeftButton, {}, pointOf(3, toRow));
+        };
+        tripleClickAndDrag(1, 3);
+        QCOMPARE(box->selectedText(), QStringLiteral("line 1\nline 2\nline 3\n"));
+        tripleClickAndDrag(4, 2);
+        QCOMPARE(box->selectedText(), QStringLiteral("line 2\nline 3\nline 4\n"));
+        QCOMPARE(box->cursorPosition(), box->text().indexOf(QStringLiteral("line 2")));
+        tripleClickAndDrag(2, 2);
+        QCOMPARE(box->selectedText(), QStringLiteral("line 2\n"));
+    }
+
+    // Erasing by keys, and what each undo takes back: a run of Backspace or Delete
+    // is one step, each word that Ctrl+Backspace or Ctrl+Delete takes one of its own.
+    void erasingAndUndo_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<QStringList>("undone");
+        const QString array = QStringLiteral("0x41, 0x42,\r\n\t0x43");
+        const QKeyCombination backspace = Qt::Key_Backspace;
+        const QKeyCombination del = Qt::Key_Delete;
+        const QKeyCombination wordBack = Qt::CTRL | Qt::Key_Backspace;
+        const QKeyCombination wordForward = Qt::CTRL | Qt::Key_Delete;
+        QTest::newRow("Ctrl+Backspace stops at the comma and at the line break")
+            << array << 18 << QList{wordBack, wordBack, wordBack, wordBack}
+            << QStringList{"0x41, 0x42", "0x41, 0x42,", "0x41, 0x42,\r\n", "0x41, 0x42,\r\n\t",
+                           array};
+        QTest::newRow("Ctrl+Delete stops at the comma and at the line break")
+            << array << 0 << QList{wordForward, wordForward, wordForward, wordForward}
+            << QStringList{"\r\n\t0x43", ",\r\n\t0x43", "0x42,\r\n\t0x43", ", 0x42,\r\n\t0x43",
+                           array};
+        QTest::newRow("Backspace, Shift+Backspace and Delete at one place")
+            << array << 3 << QList{backspace, Qt::SHIFT | Qt::Key_Backspace, del, del}
+            << QStringList{"0 0x42,\r\n\t0x43", array};
+        QTest::newRow("a line break is a step of its own")
+            << array << 14 << QList{backspace, backspace, backspace, backspace}
+            << QStringList{"0x41, 0x40x43", "0x41, 0x42,0x43", "0x41, 0x42,\r\n0x43", array};
+    }
+    void erasingAndUndo() {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(QList<QKeyCombination>, keys);
+        box->setText(text);
+        box->setCursorPosition(cursor);
+        for (const QKeyCombination key : keys)
+            QTest::keyClick(box, key.key(), key.keyboardModifiers());
+        QStringList texts{box->text()};
+        for (int undo = 0; undo < 8 && texts.last() != text; ++undo) {
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            texts << box->text();
+        }
+        QTEST(texts, "undone");
+    }
+
     void readOnlyTypingChangesNothing() {
         box->setReadOnly(true);
         box->setText(numberedLines(3));

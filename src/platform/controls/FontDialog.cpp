@@ -37,6 +37,13 @@ int pixelSizeOf(const QFont &font) {
     return font.pixelSize() > 0 ? font.pixelSize() : pixelsFromPoints(font.pointSize());
 }
 
+// A label over `control`, which names it for a screen reader.
+QLabel *label(const QString &text, QWidget *control) {
+    auto *label = new QLabel(text);
+    label->setBuddy(control);
+    return label;
+}
+
 QIcon swatch(const QColor &color) {
     QPixmap pixmap(14, 14);
     pixmap.fill(color);
@@ -70,13 +77,11 @@ public:
         auto *grid = new QGridLayout(this);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setVerticalSpacing(3);
-        grid->addWidget(new QLabel(QStringLiteral("名称:")), 0, 0, 1, 2);
         name_ = new QFontComboBox;
         name_->setCurrentFont(start.font);
+        grid->addWidget(label(QStringLiteral("名称:"), name_), 0, 0, 1, 2);
         grid->addWidget(name_, 1, 0, 1, 2);
 
-        grid->addWidget(new QLabel(QStringLiteral("颜色:")), 2, 0);
-        grid->addWidget(new QLabel(QStringLiteral("字号:")), 2, 1);
         colorButton_ = new QToolButton;
         colorButton_->setPopupMode(QToolButton::InstantPopup);
         colorButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -88,6 +93,7 @@ public:
                 refresh();
             });
         colorButton_->setMenu(colors);
+        grid->addWidget(label(QStringLiteral("颜色:"), colorButton_), 2, 0);
         grid->addWidget(colorButton_, 3, 0);
         size_ = new QComboBox;
         size_->setEditable(true);
@@ -95,13 +101,17 @@ public:
         for (int points : QFontDatabase::standardSizes())
             size_->addItem(QString::number(points));
         size_->setCurrentText(QString::number(pointsFromPixels(pixelSizeOf(start.font))));
+        grid->addWidget(label(QStringLiteral("字号:"), size_), 2, 1);
         grid->addWidget(size_, 3, 1);
 
         grid->addWidget(new QLabel(QStringLiteral("字型:")), 4, 0, 1, 2);
         auto *styles = new QHBoxLayout;
-        const auto addStyle = [&](const QString &letter, bool on, auto setStyle) {
+        const auto addStyle = [&](const QString &letter, const QString &name, bool on,
+                                  auto setStyle) {
             auto *toggle = new QToolButton;
             toggle->setText(letter);
+            // A screen reader reads the style's name, not its letter.
+            toggle->setAccessibleName(name);
             toggle->setCheckable(true);
             toggle->setChecked(on);
             QFont look = toggle->font();
@@ -111,13 +121,13 @@ public:
             connect(toggle, &QToolButton::toggled, this, [this] { refresh(); });
             return toggle;
         };
-        bold_ = addStyle(QStringLiteral("B"), start.font.bold(),
+        bold_ = addStyle(QStringLiteral("B"), QStringLiteral("粗体"), start.font.bold(),
                          [](QFont &f, bool on) { f.setBold(on); });
-        italic_ = addStyle(QStringLiteral("I"), start.font.italic(),
+        italic_ = addStyle(QStringLiteral("I"), QStringLiteral("斜体"), start.font.italic(),
                            [](QFont &f, bool on) { f.setItalic(on); });
-        underline_ = addStyle(QStringLiteral("U"), start.font.underline(),
+        underline_ = addStyle(QStringLiteral("U"), QStringLiteral("下划线"), start.font.underline(),
                               [](QFont &f, bool on) { f.setUnderline(on); });
-        strikeOut_ = addStyle(QStringLiteral("S"), start.font.strikeOut(),
+        strikeOut_ = addStyle(QStringLiteral("S"), QStringLiteral("删除线"), start.font.strikeOut(),
                               [](QFont &f, bool on) { f.setStrikeOut(on); });
         styles->addStretch();
         grid->addLayout(styles, 5, 0, 1, 2);

@@ -1,6 +1,7 @@
 #include "skin/SkinFrame.h"
 #include "skin/SkinSettings.h"
 
+#include "skin/SkinFrameAccessible.h"
 #include "skin/SystemMenu.h"
 #include "skin/WindowEffects.h"
 #include "skin/WindowMover.h"
@@ -45,6 +46,7 @@ SkinFrame::SkinFrame(QWidget *client, const FrameLook &look, QList<Button> butto
     auto *systemMenuKey = new WindowShortcut(this, {Qt::ALT | Qt::Key_Space});
     connect(systemMenuKey, &WindowShortcut::activated, this,
             [this] { openSystemMenu(mapToGlobal(captionRect().bottomLeft())); });
+    installSkinFrameAccessibility();
 }
 
 bool SkinFrame::eventFilter(QObject *watched, QEvent *event) {

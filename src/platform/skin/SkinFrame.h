@@ -22,7 +22,10 @@ public:
     SkinFrame(QWidget *client, const FrameLook &look, QList<Button> buttons);
 
     [[nodiscard]] QRect captionRect() const;
+    [[nodiscard]] const QList<Button> &buttons() const { return buttons_; }
     [[nodiscard]] QRect buttonRect(Button button) const;
+    // Does what a click on `button` does.
+    void press(Button button);
 
     // Draws a frame of `look` over `outer`, for windows that draw their own.
     static void paintFrame(QPainter &painter, const FrameLook &look, QRect outer,
@@ -44,7 +47,6 @@ private:
     [[nodiscard]] static QRect buttonRectIn(const FrameLook &look, QRect outer, int indexFromRight);
     [[nodiscard]] int buttonAt(QPoint point) const;
     void openSystemMenu(QPoint at);
-    void press(Button button);
 
     QWidget *client_;
     FrameLook look_;

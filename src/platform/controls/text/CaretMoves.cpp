@@ -54,11 +54,21 @@ void CaretMoves::move(CaretMove move, bool extend, qsizetype pageRows) {
     case CaretMove::NextRow:
     case CaretMove::PreviousPage:
     case CaretMove::NextPage: {
-        const qsizetype rows =
-            move == CaretMove::PreviousPage || move == CaretMove::NextPage ? pageRows : 1;
+        const bool page = move == CaretMove::PreviousPage || move == CaretMove::NextPage;
         const bool down = move == CaretMove::NextRow || move == CaretMove::NextPage;
+        const qsizetype row = caretRow();
+        const qsizetype target = std::clamp<qsizetype>(
+            row + (down ? 1 : -1) * (page ? pageRows : 1), 0, rows_.count() - 1);
+        if (target == row) {
+            // On the last row Shift+Down selects on to the end of the text, and on the
+            // first Shift+Up to its start; any other move there keeps the caret and
+            // the selection where they are, as in Qt's text boxes.
+            if (extend && !page)
+                document_.moveCursor(down ? document_.size() : 0, true);
+            return;
+        }
         const qreal x = document_.caret().keptX().value_or(caretX());
-        const Place place = placeNear(caretRow() + (down ? rows : -rows), x);
+        const Place place = placeNear(target, x);
         document_.moveCursorKeepingX(place.position, place.atRowEnd, extend, x);
         return;
     }

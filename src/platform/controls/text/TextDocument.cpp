@@ -6,8 +6,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace platform {
+
+namespace {
+
+// ASCII punctuation but the underscore, which C names are made of: Qt's text boxes
+// stop word moves at these.
+bool isPunctuation(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'!' && u <= u'/') || (u >= u':' && u <= u'@') ||
+           (u >= u'[' && u <= u'`' && u != u'_') || (u >= u'{' && u <= u'~');
+}
+
+// Whether `c` belongs to a word of punctuation or, if not, to a word of the rest.
+bool isWordOf(bool punctuation, QChar c) {
+    return punctuation ? isPunctuation(c) : !c.isSpace() && !isPunctuation(c);
+}
+
+} // namespace
 
 void TextDocument::setText(QString text) {
     std::swap(text_, text);
@@ -16,7 +34,7 @@ void TextDocument::setText(QString text) {
     done_.clear();
     undone_.clear();
     historyUnits_ = 0;
-    typingOpen_ = false;
+    openRun_ = Edit::Other;
 }
 
 QString TextDocument::selectedText() const {
@@ -44,17 +62,17 @@ qsizetype TextDocument::snapped(qsizetype position) const {
 
 void TextDocument::moveCursor(qsizetype position, bool extend, bool atRowEnd) {
     caret_.moveTo(snapped(position), extend, atRowEnd);
-    typingOpen_ = false;
+    openRun_ = Edit::Other;
 }
 
 void TextDocument::moveCursorKeepingX(qsizetype position, bool atRowEnd, bool extend, qreal x) {
     caret_.moveKeepingX(snapped(position), atRowEnd, extend, x);
-    typingOpen_ = false;
+    openRun_ = Edit::Other;
 }
 
 void TextDocument::select(qsizetype anchor, qsizetype cursor) {
     caret_.select(snapped(anchor), snapped(cursor));
-    typingOpen_ = false;
+    openRun_ = Edit::Other;
 }
 
 void TextDocument::insert(const QString &text, Edit kind, QString roomy) {
@@ -68,31 +86,60 @@ void TextDocument::removeSelection() {
     insert(QString());
 }
 
-void TextDocument::removeTo(qsizetype position) {
-    if (!hasSelection())
-        caret_.select(snapped(position), caret_.position());
-    removeSelection();
+void TextDocument::removeTo(qsizetype position, Edit kind) {
+    if (hasSelection()) {
+        insert(QString(), Edit::Other);
+        return;
+    }
+    // Undone, the caret goes back where it was, selecting nothing.
+    const qsizetype from = std::min(snapped(position), cursor());
+    const qsizetype to = std::max(snapped(position), cursor());
+    apply({from, text_.mid(from, to - from), QString(), caret_}, kind);
+}
+
+bool TextDocument::joins(const Step &last, const Step &step, Edit kind) const {
+    if (kind != openRun_)
+        return false;
+    switch (kind) {
+    case Edit::Typing:
+        return step.removed.isEmpty() && last.position + last.inserted.size() == step.position;
+    case Edit::Erasing:
+        // Backspace erases just before the run, Delete where it is.
+        return step.inserted.isEmpty() && last.inserted.isEmpty() &&
+               (step.position + step.removed.size() == last.position ||
+                step.position == last.position);
+    case Edit::Other:
+        break;
+    }
+    return false;
 }
 
 void TextDocument::apply(Step step, Edit kind, QString roomy) {
     if (step.removed.isEmpty() && step.inserted.isEmpty())
         return;
-    const bool merges = kind == Edit::Typing && typingOpen_ && step.removed.isEmpty() &&
-                        !done_.empty() &&
-                        done_.back().position + done_.back().inserted.size() == step.position;
+    if (kind == Edit::Erasing && step.removed.contains(u'\n'))
+        kind = Edit::Other;
     // Everything that allocates comes before the change of the text.
-    QString merged = merges ? done_.back().inserted + step.inserted : QString();
-    if (!merges)
+    std::optional<Step> joined;
+    if (!done_.empty() && joins(done_.back(), step, kind)) {
+        const Step &last = done_.back();
+        if (kind == Edit::Typing)
+            joined =
+                Step{last.position, last.removed, last.inserted + step.inserted, last.caretBefore};
+        else if (step.position < last.position)
+            joined = Step{step.position, step.removed + last.removed, {}, last.caretBefore};
+        else
+            joined = Step{last.position, last.removed + step.removed, {}, last.caretBefore};
+    } else {
         done_.reserve(done_.size() + 1);
+    }
     replace(step.position, step.removed, step.inserted, std::move(roomy));
     caret_.moveTo(step.position + step.inserted.size());
-    if (merges) {
-        historyUnits_ += step.inserted.size();
-        done_.back().inserted = std::move(merged);
-    } else {
-        historyUnits_ += unitsOf(step);
+    historyUnits_ += unitsOf(step);
+    if (joined)
+        done_.back() = std::move(*joined);
+    else
         done_.push_back(std::move(step));
-    }
     for (const Step &forgotten : undone_)
         historyUnits_ -= unitsOf(forgotten);
     undone_.clear();
@@ -100,7 +147,7 @@ void TextDocument::apply(Step step, Edit kind, QString roomy) {
     while (historyUnits_ > historyLimit_ && dropped + 1 < done_.size())
         historyUnits_ -= unitsOf(done_[dropped++]);
     done_.erase(done_.begin(), done_.begin() + static_cast<std::ptrdiff_t>(dropped));
-    typingOpen_ = kind == Edit::Typing;
+    openRun_ = kind;
 }
 
 void TextDocument::replace(qsizetype position, const QString &removed, const QString &inserted,
@@ -114,7 +161,7 @@ void TextDocument::replace(qsizetype position, const QString &removed, const QSt
     }
     if (observer_) {
         try {
-            observer_(position, removed.size(), inserted.size());
+            observer_(position, removed, inserted);
         } catch (...) {
             if (whole)
                 text_.swap(roomy);
@@ -183,7 +230,7 @@ void TextDocument::undo() {
     caret_.select(step.caretBefore.anchor(), step.caretBefore.position());
     undone_.push_back(std::move(step));
     done_.pop_back();
-    typingOpen_ = false;
+    openRun_ = Edit::Other;
 }
 
 void TextDocument::redo() {
@@ -195,7 +242,7 @@ void TextDocument::redo() {
     caret_.moveTo(step.position + step.inserted.size());
     done_.push_back(std::move(step));
     undone_.pop_back();
-    typingOpen_ = false;
+    openRun_ = Edit::Other;
 }
 
 qsizetype TextDocument::previousPosition(qsizetype position) const {
@@ -216,20 +263,39 @@ bool TextDocument::isWordUnit(qsizetype position) const {
     return text_[position].isLetterOrNumber() || text_[position] == u'_';
 }
 
+bool TextDocument::isLineBreakAt(qsizetype position) const {
+    return text_[position] == u'\n' ||
+           (text_[position] == u'\r' && position + 1 < size() && text_[position + 1] == u'\n');
+}
+
+bool TextDocument::isBlankAt(qsizetype position) const {
+    return text_[position].isSpace() && !isLineBreakAt(position);
+}
+
 qsizetype TextDocument::previousWordStart(qsizetype position) const {
+    if (position <= 0)
+        return 0;
+    if (text_[position - 1] == u'\n')
+        return previousPosition(position);
     const qsizetype limit = std::max<qsizetype>(0, position - kLongestWord);
-    while (position > limit && !isWordUnit(position - 1))
+    while (position > limit && isBlankAt(position - 1))
         --position;
-    while (position > limit && isWordUnit(position - 1))
+    const bool punctuation = position > limit && isPunctuation(text_[position - 1]);
+    while (position > limit && isWordOf(punctuation, text_[position - 1]))
         --position;
     return snapped(position);
 }
 
 qsizetype TextDocument::nextWordStart(qsizetype position) const {
+    if (position >= size())
+        return size();
+    if (isLineBreakAt(position))
+        return nextPosition(position);
     const qsizetype limit = std::min(size(), position + kLongestWord);
-    while (position < limit && isWordUnit(position))
+    const bool punctuation = isPunctuation(text_[position]);
+    while (position < limit && isWordOf(punctuation, text_[position]))
         ++position;
-    while (position < limit && !isWordUnit(position))
+    while (position < limit && isBlankAt(position))
         ++position;
     return snapped(position);
 }
@@ -246,6 +312,26 @@ std::pair<qsizetype, qsizetype> TextDocument::wordAt(qsizetype position) const {
     if (begin == end)
         end = nextPosition(position);
     return {begin, end};
+}
+
+std::pair<qsizetype, qsizetype> TextDocument::lineAt(qsizetype position) const {
+    position = snapped(position);
+    const QStringView text(text_);
+    // Qt searches forward eight units at a time but backward one at a time: backward
+    // goes piece by piece, each searched forward, so that a triple click in a dump
+    // of many megabytes on one line answers at once.
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    qsizetype start = 0;
+    for (qsizetype end = position; end > 0; end -= kPiece) {
+        const QStringView piece =
+            text.sliced(std::max<qsizetype>(0, end - kPiece), std::min(end, kPiece));
+        if (piece.contains(u'\n')) {
+            start = end - piece.size() + piece.lastIndexOf(u'\n') + 1;
+            break;
+        }
+    }
+    const qsizetype lineFeedAfter = text.indexOf(u'\n', position);
+    return {start, lineFeedAfter < 0 ? size() : lineFeedAfter + 1};
 }
 
 } // namespace platform

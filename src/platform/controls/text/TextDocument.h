@@ -5,8 +5,9 @@
 //
 // Every edit goes through one replacement that either happens whole or, when
 // memory runs out, throws std::bad_alloc and leaves text, selection and history
-// as they were. A change observer (the view's rows) sees each replacement and
-// may throw too, which undoes it; a new text as a whole is the view's to wrap.
+// as they were. A change observer (the view's rows, and what it announces to
+// assistive technology) sees each replacement and may throw too, which undoes it;
+// a new text as a whole is the view's to wrap.
 #pragma once
 
 #include "controls/text/TextCaret.h"
@@ -30,10 +31,14 @@ public:
     explicit TextDocument(qsizetype historyUnits = kHistoryUnits)
         : historyLimit_(historyUnits) {}
 
-    // Typing goes into the step of the typing just before it, for undo.
-    enum class Edit { Typing, Other };
+    // For undo, typing goes into the step of the typing just before it, and erasing
+    // one character (Backspace, Delete) into the step of the erasing just before it
+    // at the same place, until the caret moves. Erasing a selection or a line break
+    // is a step of its own, as in Qt's text boxes.
+    enum class Edit { Typing, Erasing, Other };
+    // The texts removed and inserted are shared, not copied.
     using ChangeObserver =
-        std::function<void(qsizetype position, qsizetype removed, qsizetype inserted)>;
+        std::function<void(qsizetype position, const QString &removed, const QString &inserted)>;
 
     void setChangeObserver(ChangeObserver observer) { observer_ = std::move(observer); }
 
@@ -68,7 +73,7 @@ public:
     [[nodiscard]] static QString withRoom(QStringView text, qsizetype needed = 0);
     void removeSelection();
     // Removes the selection or, without one, from the caret to `position`.
-    void removeTo(qsizetype position);
+    void removeTo(qsizetype position, Edit kind = Edit::Other);
 
     [[nodiscard]] bool canUndo() const { return !done_.empty(); }
     [[nodiscard]] bool canRedo() const { return !undone_.empty(); }
@@ -78,15 +83,20 @@ public:
     // Neighbouring positions, a character apart (a CR LF or a surrogate pair is one).
     [[nodiscard]] qsizetype previousPosition(qsizetype position) const;
     [[nodiscard]] qsizetype nextPosition(qsizetype position) const;
-    // Word moves, as Ctrl+Left and Ctrl+Right make them: to the start of the word
-    // before, to the start of the word after. A move, or a double click, in a word
-    // longer than kLongestWord (a dump without blanks is one word) stops that far
-    // away, so that it answers at once.
+    // Word moves, as Ctrl+Left and Ctrl+Right make them in Qt's text boxes: a word
+    // is a run of punctuation or a run of other characters that are no blanks, so
+    // that "0x41, 0x42" stops before and after the comma. Right goes past the word
+    // and the blanks after it, Left back over blanks to the start of the word
+    // before; a line break is a stop of its own. A move, or a double click, in a
+    // word longer than kLongestWord (a dump without blanks is one word) stops that
+    // far away, so that it answers at once.
     static constexpr qsizetype kLongestWord = qsizetype(1) << 16;
     [[nodiscard]] qsizetype previousWordStart(qsizetype position) const;
     [[nodiscard]] qsizetype nextWordStart(qsizetype position) const;
     // The word (letters and digits) around `position`, as a double click selects it.
     [[nodiscard]] std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
+    // The line around `position` with its line break, as a triple click selects it.
+    [[nodiscard]] std::pair<qsizetype, qsizetype> lineAt(qsizetype position) const;
     // The nearest position at or before `position` that is not inside a character.
     [[nodiscard]] qsizetype snapped(qsizetype position) const;
 
@@ -98,6 +108,8 @@ private:
         TextCaret caretBefore;
     };
     void apply(Step step, Edit kind, QString roomy = {});
+    // Whether `step` of `kind` goes into the step before it, `last`.
+    [[nodiscard]] bool joins(const Step &last, const Step &step, Edit kind) const;
     [[nodiscard]] static qsizetype unitsOf(const Step &step) {
         return step.removed.size() + step.inserted.size();
     }
@@ -112,6 +124,9 @@ private:
     // side of the change is shorter.
     void splice(qsizetype position, qsizetype removedUnits, QStringView inserted);
     [[nodiscard]] bool isWordUnit(qsizetype position) const;
+    [[nodiscard]] bool isLineBreakAt(qsizetype position) const;
+    // A blank inside a line: any space but a line break.
+    [[nodiscard]] bool isBlankAt(qsizetype position) const;
 
     QString text_;
     TextCaret caret_;
@@ -120,7 +135,8 @@ private:
     std::vector<Step> undone_;
     qsizetype historyLimit_;
     qsizetype historyUnits_ = 0;
-    bool typingOpen_ = false;
+    // The kind of edit the latest step may take in; Other when none.
+    Edit openRun_ = Edit::Other;
     ChangeObserver observer_;
 };
 

@@ -2,9 +2,11 @@
 
 #include "controls/ErrorBox.h"
 #include "controls/text/SelectionOwner.h"
+#include "controls/text/TextViewAccessible.h"
 #include "threads/StartApart.h"
 #include "threads/UiHandoff.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -22,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace platform {
 
@@ -36,6 +39,10 @@ constexpr int kAutoScrollInterval = 50;
 // thousand rows a step, so that the window answers while a large text wraps.
 constexpr qint64 kWrapSlice = 8;
 constexpr qsizetype kRowsPerStep = 2048;
+// A change is announced to assistive technology with at most this much of the text
+// it removed and of the text it inserted: a paste of many megabytes, or a new text,
+// is read from the box a piece at a time, not carried whole by an event.
+constexpr qsizetype kLongestAnnouncement = qsizetype(1) << 16;
 
 // A paste of at least this many units is made ready on a thread of its own.
 constexpr qsizetype kLargePaste = qsizetype(1) << 20;
@@ -160,27 +167,31 @@ TextView::TextView(QWidget *parent)
     viewport()->setCursor(Qt::IBeamCursor);
     // The panel behind shows through; the text is drawn on it.
     viewport()->setAutoFillBackground(false);
-    document_.setChangeObserver([this](qsizetype position, qsizetype removed, qsizetype inserted) {
-        if (position == 0 && inserted == document_.size()) {
-            // A new text as a whole, as a paste over everything makes it: wrapped a
-            // slice at a time, as setText() wraps it.
-            TextRows fresh(rows_.widths(), rows_.width());
-            fresh.startWrap();
-            if (!wrapForAWhile(fresh, text()))
-                wrapTimer_.start(0, this);
-            rows_ = std::move(fresh);
-        } else if (rows_.complete()) {
-            rows_.update(text(), position, removed, inserted);
-        } else {
-            // A new text still being wrapped is wrapped whole before it is edited.
-            TextRows whole(rows_.widths(), rows_.width());
-            whole.wrap(text());
-            rows_ = std::move(whole);
-        }
-        if (pendingRows_)
-            pendingRows_->startWrap();
-    });
+    document_.setChangeObserver(
+        [this](qsizetype position, const QString &removed, const QString &inserted) {
+            if (position == 0 && inserted.size() == document_.size()) {
+                // A new text as a whole, as a paste over everything makes it: wrapped a
+                // slice at a time, as setText() wraps it.
+                TextRows fresh(rows_.widths(), rows_.width());
+                fresh.startWrap();
+                if (!wrapForAWhile(fresh, text()))
+                    wrapTimer_.start(0, this);
+                rows_ = std::move(fresh);
+            } else if (rows_.complete()) {
+                rows_.update(text(), position, removed.size(), inserted.size());
+            } else {
+                // A new text still being wrapped is wrapped whole before it is edited.
+                TextRows whole(rows_.widths(), rows_.width());
+                whole.wrap(text());
+                rows_ = std::move(whole);
+            }
+            if (pendingRows_)
+                pendingRows_->startWrap();
+            // Announced once the edit is done, with the caret where it then is.
+            lastChange_ = Change{position, removed, inserted};
+        });
     rewrap(CharacterWidths::of(font(), kTabStop));
+    installTextViewAccessibility();
 }
 
 TextView::~TextView() = default;
@@ -191,6 +202,7 @@ void TextView::setReadOnly(bool readOnly) {
 }
 
 void TextView::setText(QString text) {
+    const QString before = QAccessible::isActive() ? this->text() : QString();
     TextRows rows(latestRows().widths(), textWidth());
     rows.startWrap();
     const bool complete = wrapForAWhile(rows, text);
@@ -207,6 +219,8 @@ void TextView::setText(QString text) {
     updateScrollRange();
     viewport()->update();
     prepareWholeText();
+    announceText(0, before, this->text());
+    announceCaret();
     Q_EMIT textChanged();
 }
 
@@ -228,10 +242,30 @@ void TextView::setCursorPosition(qsizetype position) {
     showCaret();
 }
 
+void TextView::select(qsizetype anchor, qsizetype cursor) {
+    document_.select(anchor, cursor);
+    ensureCaretVisible();
+    showCaret();
+}
+
+void TextView::replaceText(qsizetype from, qsizetype to, const QString &text) {
+    if (readOnly_)
+        return;
+    edit([&] {
+        document_.select(from, to);
+        document_.insert(text);
+    });
+}
+
 template <class Edit> void TextView::edit(Edit &&change) {
+    bool failed = false;
     try {
         change();
     } catch (const std::bad_alloc &) {
+        failed = true;
+    }
+    announceChange();
+    if (failed) {
         showErrorBox(kOutOfMemory);
         return;
     }
@@ -359,8 +393,53 @@ void TextView::moveCaret(CaretMove move, bool extend) {
     showCaret();
 }
 
+void TextView::ensureVisible(qsizetype position) {
+    ensureRowVisible(rows_.rowOf(std::clamp<qsizetype>(position, 0, document_.size())));
+}
+
+QRect TextView::characterRect(qsizetype position) const {
+    position = document_.snapped(position);
+    const qsizetype row = rows_.rowOf(position);
+    const auto layout = layOutRow(row);
+    const QTextLine line = layout->lineAt(0);
+    const qsizetype start = rows_.start(row);
+    const qsizetype shownEnd = start + layout->text().size();
+    const qreal left = line.cursorToX(shownColumn(row, position));
+    const qsizetype next = document_.nextPosition(position);
+    qreal right = left;
+    if (next > shownEnd)
+        // A line break, drawn as wide as a blank where it is selected.
+        right = left + QFontMetrics(rowsFont_).horizontalAdvance(u' ');
+    else if (next > position)
+        right = line.cursorToX(shownColumn(row, next));
+    const int top = kMargin + static_cast<int>(row - firstVisibleRow()) * rowHeight();
+    return {kMargin + qRound(left), top, qRound(right) - qRound(left), rowHeight()};
+}
+
+qsizetype TextView::characterAt(QPoint point) const {
+    const qsizetype row = rowAt(point);
+    if (!viewport()->rect().contains(point) || row < 0 || row >= rows_.count())
+        return -1;
+    const auto layout = layOutRow(row);
+    const QTextLine line = layout->lineAt(0);
+    const qreal x = point.x() - kMargin;
+    if (x < 0)
+        return -1;
+    if (x < line.naturalTextWidth())
+        return document_.snapped(rows_.start(row) +
+                                 line.xToCursor(x, QTextLine::CursorOnCharacter));
+    // Past the row's text, its line break where it has one, as characterRect() puts it.
+    const qsizetype shownEnd = rows_.end(text(), row);
+    const qsizetype next = row + 1 < rows_.count() ? rows_.start(row + 1) : document_.size();
+    const bool lineBreak = next > shownEnd && shownEnd < document_.size();
+    return lineBreak && point.x() <= characterRect(shownEnd).right() ? shownEnd : -1;
+}
+
 void TextView::ensureCaretVisible() {
-    const qsizetype row = caretRow();
+    ensureRowVisible(caretRow());
+}
+
+void TextView::ensureRowVisible(qsizetype row) {
     QScrollBar *bar = verticalScrollBar();
     if (row < bar->value())
         bar->setValue(static_cast<int>(row));
@@ -376,6 +455,54 @@ void TextView::showCaret() {
     else
         blinkTimer_.stop();
     viewport()->update();
+    announceCaret();
+}
+
+// Assistive technology
+
+void TextView::announceChange() {
+    if (const std::optional<Change> change = std::exchange(lastChange_, std::nullopt))
+        announceText(change->position, change->removed, change->inserted);
+}
+
+void TextView::announceText(qsizetype position, const QString &removed, const QString &inserted) {
+    if (!QAccessible::isActive())
+        return;
+    const auto piece = [](const QString &text) {
+        return text.size() <= kLongestAnnouncement ? text : text.first(kLongestAnnouncement);
+    };
+    const int at = static_cast<int>(position);
+    const auto announce = [this](QAccessibleTextCursorEvent &&event) {
+        event.setCursorPosition(static_cast<int>(document_.cursor()));
+        QAccessible::updateAccessibility(&event);
+    };
+    if (removed.isEmpty() && !inserted.isEmpty())
+        announce(QAccessibleTextInsertEvent(this, at, piece(inserted)));
+    else if (inserted.isEmpty() && !removed.isEmpty())
+        announce(QAccessibleTextRemoveEvent(this, at, piece(removed)));
+    else if (!removed.isEmpty())
+        announce(QAccessibleTextUpdateEvent(this, at, piece(removed), piece(inserted)));
+}
+
+void TextView::announceCaret() {
+    const qsizetype cursor = document_.cursor();
+    const auto selection = document_.hasSelection()
+                               ? std::pair(document_.selectionStart(), document_.selectionEnd())
+                               : std::pair<qsizetype, qsizetype>(-1, -1);
+    const bool moved = std::exchange(announcedCursor_, cursor) != cursor;
+    const bool reselected = std::exchange(announcedSelection_, selection) != selection;
+    if (!QAccessible::isActive())
+        return;
+    if (moved) {
+        QAccessibleTextCursorEvent event(this, static_cast<int>(cursor));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (reselected) {
+        QAccessibleTextSelectionEvent event(this, static_cast<int>(selection.first),
+                                            static_cast<int>(selection.second));
+        event.setCursorPosition(static_cast<int>(cursor));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 // Painting
@@ -424,6 +551,8 @@ void TextView::keyPressEvent(QKeyEvent *event) {
     for (const CaretKey &key : kCaretKeys) {
         if (event->matches(key.key)) {
             moveCaret(key.move, key.extend);
+            if (key.extend)
+                offerKeySelection(event->isAutoRepeat());
             return;
         }
     }
@@ -446,12 +575,25 @@ void TextView::keyPressEvent(QKeyEvent *event) {
         event->ignore();
 }
 
+void TextView::keyReleaseEvent(QKeyEvent *event) {
+    if (!event->isAutoRepeat() && std::exchange(keySelectionToOffer_, false))
+        offerSelection(QClipboard::Selection);
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void TextView::offerKeySelection(bool repeating) {
+    keySelectionToOffer_ = repeating;
+    if (!repeating)
+        offerSelection(QClipboard::Selection);
+}
+
 // Clipboard and history
 
 void TextView::selectAll() {
     document_.selectAll();
     offerSelection(QClipboard::Selection);
     viewport()->update();
+    announceCaret();
 }
 
 void TextView::copy() {
@@ -535,11 +677,17 @@ void TextView::insertAt(PasteTarget target, const QString &text, QString roomy) 
 
 void TextView::deleteForward() {
     if (!readOnly_)
-        edit([this] { document_.removeTo(document_.nextPosition(document_.cursor())); });
+        edit([this] {
+            document_.removeTo(document_.nextPosition(document_.cursor()),
+                               TextDocument::Edit::Erasing);
+        });
 }
 
 void TextView::deleteBackward() {
-    edit([this] { document_.removeTo(document_.previousPosition(document_.cursor())); });
+    edit([this] {
+        document_.removeTo(document_.previousPosition(document_.cursor()),
+                           TextDocument::Edit::Erasing);
+    });
 }
 
 void TextView::deleteWordBackward() {
@@ -676,7 +824,15 @@ void TextView::mousePressEvent(QMouseEvent *event) {
     // Every press stays here: none falls through to the window behind.
     event->accept();
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
+    clickedLine_.reset();
+    if (event->button() == Qt::LeftButton && isTripleClick(at)) {
+        tripleClickTimer_.stop();
+        placeCaret(at, false);
+        clickedLine_ = document_.lineAt(document_.cursor());
+        document_.select(clickedLine_->first, clickedLine_->second);
+        showCaret();
+        selecting_ = true;
+    } else if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
         placeCaret(at, event->modifiers() & Qt::ShiftModifier);
         ensureCaretVisible();
@@ -702,8 +858,24 @@ void TextView::mouseMoveEvent(QMouseEvent *event) {
     dragTo(dragPoint_);
 }
 
+bool TextView::isTripleClick(QPoint point) const {
+    return tripleClickTimer_.isActive() && (point - tripleClickPoint_).manhattanLength() <
+                                               QGuiApplication::styleHints()->startDragDistance();
+}
+
 void TextView::dragTo(QPoint point) {
     placeCaret(point, true);
+    if (clickedLine_) {
+        // After a triple click the selection grows by whole lines.
+        const auto [first, end] = *clickedLine_;
+        const qsizetype cursor = document_.cursor();
+        if (cursor >= first && cursor < end)
+            document_.select(first, end);
+        else if (cursor >= end)
+            document_.select(first, document_.lineAt(cursor).second);
+        else
+            document_.select(end, document_.lineAt(cursor).first);
+    }
     showCaret();
 }
 
@@ -712,6 +884,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !selecting_)
         return;
     selecting_ = false;
+    clickedLine_.reset();
     autoScrollTimer_.stop();
     offerSelection(QClipboard::Selection);
 }
@@ -726,6 +899,8 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event) {
     selecting_ = false;
     offerSelection(QClipboard::Selection);
     showCaret();
+    tripleClickPoint_ = event->position().toPoint();
+    tripleClickTimer_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
 }
 
 void TextView::timerEvent(QTimerEvent *event) {
@@ -734,6 +909,8 @@ void TextView::timerEvent(QTimerEvent *event) {
         viewport()->update(caretRect().adjusted(-2, 0, 2, 0));
     } else if (event->timerId() == wrapTimer_.timerId()) {
         continueWrap();
+    } else if (event->timerId() == tripleClickTimer_.timerId()) {
+        tripleClickTimer_.stop();
     } else if (event->timerId() == autoScrollTimer_.timerId()) {
         QScrollBar *bar = verticalScrollBar();
         bar->setValue(bar->value() + (dragPoint_.y() < 0 ? -1 : 1));
@@ -762,6 +939,9 @@ void TextView::focusOutEvent(QFocusEvent *event) {
     blinkTimer_.stop();
     autoScrollTimer_.stop();
     selecting_ = false;
+    clickedLine_.reset();
+    if (std::exchange(keySelectionToOffer_, false))
+        offerSelection(QClipboard::Selection);
     viewport()->update();
 }
 

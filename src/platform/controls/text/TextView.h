@@ -5,7 +5,8 @@
 // paints as fast as a short one. It scrolls by rows, drives two scroll bars beside
 // it instead of its own, and edits as a plain text box does: typing, selection by
 // mouse and keys, the clipboard and the X11 selection, undo and redo, a context
-// menu and input methods.
+// menu and input methods. Assistive technology reads and edits it through
+// TextViewAccessible, and hears of each change of its text, caret and selection.
 #pragma once
 
 #include "controls/FontDescription.h"
@@ -64,8 +65,14 @@ public:
 
     [[nodiscard]] qsizetype cursorPosition() const { return document_.cursor(); }
     void setCursorPosition(qsizetype position);
+    // Selects from `anchor` to `cursor`, the caret at `cursor`, and scrolls to it.
+    void select(qsizetype anchor, qsizetype cursor);
     [[nodiscard]] qsizetype anchorPosition() const { return document_.anchor(); }
     [[nodiscard]] QString selectedText() const { return document_.selectedText(); }
+    [[nodiscard]] const TextDocument &document() const { return document_; }
+    // Replaces the text from `from` to `to` by `text`, one step for undo, the caret
+    // after it, as a paste there would; a read-only box keeps its text.
+    void replaceText(qsizetype from, qsizetype to, const QString &text);
     // The rows the text is wrapped into, the first one in view, and how many fit.
     [[nodiscard]] const TextRows &rows() const { return rows_; }
     // Whether rows are still being made, a slice between events: for a new large
@@ -73,6 +80,13 @@ public:
     [[nodiscard]] bool isWrapping() const { return wrapTimer_.isActive(); }
     [[nodiscard]] qsizetype firstVisibleRow() const;
     [[nodiscard]] int rowsInView() const;
+    // Scrolls the row of `position` into view.
+    void ensureVisible(qsizetype position);
+    // Where the character at `position` is drawn (at the end of the text, an empty
+    // rectangle where the caret would be), and the character drawn at `point`, or -1:
+    // in the viewport's coordinates.
+    [[nodiscard]] QRect characterRect(qsizetype position) const;
+    [[nodiscard]] qsizetype characterAt(QPoint point) const;
 
     [[nodiscard]] std::unique_ptr<QMenu> createStandardContextMenu();
     [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -100,6 +114,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -110,6 +125,12 @@ protected:
 private:
     struct Command;
     static const Command kCommands[];
+    // A replacement in the text, its texts shared with the document's history.
+    struct Change {
+        qsizetype position;
+        QString removed;
+        QString inserted;
+    };
 
     [[nodiscard]] std::unique_ptr<QTextLayout> layOutRow(qsizetype row) const;
     [[nodiscard]] int rowHeight() const;
@@ -123,6 +144,10 @@ private:
     [[nodiscard]] QRect caretRect() const;
     [[nodiscard]] qsizetype rowAt(QPoint point) const;
     void moveCaret(CaretMove move, bool extend);
+    // A selection made with keys becomes the primary selection as one made with the
+    // mouse does: at once, or, while a key repeats, when it is let go, so that
+    // holding Shift+Down through a large text starts no copy at every row.
+    void offerKeySelection(bool repeating);
     void placeCaret(QPoint point, bool extend);
     // Runs an edit of the text; when memory runs out, says so and keeps the text.
     template <class Edit> void edit(Edit &&change);
@@ -158,13 +183,23 @@ private:
     void continueWrap();
     void updateScrollRange();
     void ensureCaretVisible();
+    void ensureRowVisible(qsizetype row);
     void showCaret();
+    // Tells assistive technology of the last change of the text, and of the caret and
+    // the selection where they moved since they were last told.
+    void announceChange();
+    void announceText(qsizetype position, const QString &removed, const QString &inserted);
+    void announceCaret();
     void dragTo(QPoint point);
+    [[nodiscard]] bool isTripleClick(QPoint point) const;
     // Offers the selection to `mode`; false when it is too large to hold.
     bool offerSelection(QClipboard::Mode mode);
     void prepareWholeText();
 
     TextDocument document_;
+    std::optional<Change> lastChange_;
+    qsizetype announcedCursor_ = 0;
+    std::pair<qsizetype, qsizetype> announcedSelection_{-1, -1};
     TextRows rows_;
     // The font the rows shown are wrapped for, which they are drawn in: after a
     // change of font, the old rows are shown in the old font until the new ones
@@ -183,6 +218,11 @@ private:
     bool readOnly_ = false;
     bool caretShown_ = true;
     bool selecting_ = false;
+    bool keySelectionToOffer_ = false;
+    // The line a triple click selected, while the button is held.
+    std::optional<std::pair<qsizetype, qsizetype>> clickedLine_;
+    QPoint tripleClickPoint_;
+    QBasicTimer tripleClickTimer_;
     QString preedit_;
     int preeditCursor_ = 0;
     QPoint dragPoint_;
