@@ -642,7 +642,10 @@ void TextView::insertPasted(const std::optional<QString> &pasted, PasteTarget ta
     }
     if (readOnly_ || pasted->isEmpty())
         return;
-    if (pasted->size() < kLargePaste) {
+    const bool overTheWholeText = document_.revision() == target.revision &&
+                                  std::min(target.anchor, target.cursor) == 0 &&
+                                  std::max(target.anchor, target.cursor) == document_.size();
+    if (pasted->size() < kLargePaste || !overTheWholeText) {
         insertAt(target, *pasted);
         return;
     }
