@@ -151,12 +151,13 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        // Rows: "first line", "", three rows of the long line, "last".
+        // Rows: "first line", "", two or more rows of the long line (as many as the
+        // font makes), "last", named -1.
         QTest::newRow("a line and its CR LF") << false << 0 << 0 << 12;
         QTest::newRow("an empty line") << false << 1 << 12 << 14;
         QTest::newRow("the first row of a wrapped line") << false << 2 << 14 << 196;
         QTest::newRow("a later row of a wrapped line") << false << 3 << 14 << 196;
-        QTest::newRow("the last line, which has no line break") << false << 5 << 196 << 200;
+        QTest::newRow("the last line, which has no line break") << false << -1 << 196 << 200;
         QTest::newRow("in the read-only box") << true << 3 << 14 << 196;
     }
     void tripleClickSelectsALine() {
@@ -165,8 +166,9 @@ private slots:
         box->setReadOnly(readOnly);
         box->setText(QStringLiteral("first line\r\n\r\n") + QStringLiteral("0x41, ").repeated(30) +
                      QStringLiteral("\r\nlast"));
-        QCOMPARE(box->rows().count(), 6);
-        const QPoint at = pointOf(3, row);
+        const int rows = int(box->rows().count());
+        QVERIFY(rows >= 5);
+        const QPoint at = pointOf(3, row < 0 ? rows - 1 : row);
         QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
         QTEST(int(box->anchorPosition()), "from");

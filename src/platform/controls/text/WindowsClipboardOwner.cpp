@@ -8,6 +8,7 @@
 #include "threads/UiHandoff.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <windows.h>
@@ -311,6 +312,9 @@ void endOwner() {
 SelectionOwner *SelectionOwner::instance() {
     if (!ownerTried) {
         ownerTried = true;
+        // Other platforms, offscreen among them, have a clipboard of their own.
+        if (QGuiApplication::platformName() != QLatin1String("windows"))
+            return nullptr;
         theOwner = std::make_unique<WindowsClipboardOwner>();
         if (!theOwner->ready())
             theOwner.reset();
