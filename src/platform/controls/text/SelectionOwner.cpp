@@ -3,7 +3,32 @@
 #include "threads/StartApart.h"
 #include "threads/UiHandoff.h"
 
+#include <QCoreApplication>
+
 namespace platform {
+
+namespace {
+
+// The owner lives from its first use until the application ends, and is made
+// again if another application object is made.
+std::unique_ptr<SelectionOwner> theOwner;
+bool ownerTried = false;
+
+void endOwner() {
+    theOwner.reset();
+    ownerTried = false;
+}
+
+} // namespace
+
+SelectionOwner *SelectionOwner::instance() {
+    if (!ownerTried) {
+        ownerTried = true;
+        theOwner = make();
+        qAddPostRoutine(endOwner);
+    }
+    return theOwner.get();
+}
 
 bool SelectionOwner::fetch(QClipboard::Mode mode, QObject *viewer, Pasted take) {
     std::function<std::optional<QString>()> read;

@@ -54,6 +54,9 @@ public:
     bool fetch(QClipboard::Mode mode, QObject *viewer, Pasted take);
 
 protected:
+    // The platform's owner, or null where Qt's clipboard serves.
+    static std::unique_ptr<SelectionOwner> make();
+
     // What reads another program's text for `mode` on a fetching thread, or nothing
     // where Qt's clipboard reads it. It needs no owner: the program may end first.
     [[nodiscard]] virtual std::function<std::optional<QString>()>

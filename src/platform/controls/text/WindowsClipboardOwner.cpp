@@ -297,30 +297,16 @@ void WindowsClipboardOwner::renderBeforeLeaving() {
     CloseClipboard();
 }
 
-// The owner lives from the first copy until the application ends, and is made
-// again if another application object is made.
-std::unique_ptr<WindowsClipboardOwner> theOwner;
-bool ownerTried = false;
-
-void endOwner() {
-    theOwner.reset();
-    ownerTried = false;
-}
-
 } // namespace
 
-SelectionOwner *SelectionOwner::instance() {
-    if (!ownerTried) {
-        ownerTried = true;
-        // Other platforms, offscreen among them, have a clipboard of their own.
-        if (QGuiApplication::platformName() != QLatin1String("windows"))
-            return nullptr;
-        theOwner = std::make_unique<WindowsClipboardOwner>();
-        if (!theOwner->ready())
-            theOwner.reset();
-        qAddPostRoutine(endOwner);
-    }
-    return theOwner.get();
+std::unique_ptr<SelectionOwner> SelectionOwner::make() {
+    // Other platforms, offscreen among them, have a clipboard of their own.
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return nullptr;
+    auto owner = std::make_unique<WindowsClipboardOwner>();
+    if (!owner->ready())
+        return nullptr;
+    return owner;
 }
 
 } // namespace platform

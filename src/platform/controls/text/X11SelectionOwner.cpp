@@ -454,27 +454,12 @@ xcb_atom_t X11SelectionOwner::selectionOf(int mode) const {
     return mode == QClipboard::Clipboard ? atoms_[kClipboard] : kPrimary;
 }
 
-// The owner lives from the first large copy until the application ends, and is
-// made again if another application object is made.
-std::unique_ptr<X11SelectionOwner> theOwner;
-bool ownerTried = false;
-
-void endOwner() {
-    theOwner.reset();
-    ownerTried = false;
-}
-
 } // namespace
 
-SelectionOwner *SelectionOwner::instance() {
-    if (!ownerTried) {
-        ownerTried = true;
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            theOwner = X11SelectionOwner::connect();
-            qAddPostRoutine(endOwner);
-        }
-    }
-    return theOwner.get();
+std::unique_ptr<SelectionOwner> SelectionOwner::make() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    return X11SelectionOwner::connect();
 }
 
 } // namespace platform
