@@ -277,8 +277,9 @@ int main(int argc, char **argv) {
 
     std::printf("48 MiB, best of %d:\n", kRounds);
     for (const Race &shape : shapes)
-        std::printf("  default mode, %-24s %.3f s, plain C loop %.3f s: ratio %.2f (goal <= 0.33)\n",
-                    shape.what, shape.ours, shape.theirs, shape.ours / shape.theirs);
+        std::printf(
+            "  default mode, %-24s %.3f s, plain C loop %.3f s: ratio %.2f (goal <= 0.33)\n",
+            shape.what, shape.ours, shape.theirs, shape.ours / shape.theirs);
     std::printf("  %-38s %.3f s, xxd -r -p | xxd -i %.3f s: %.1fx faster (goal >= 3)\n",
                 againstXxd.what, againstXxd.ours, againstXxd.theirs,
                 againstXxd.theirs / againstXxd.ours);

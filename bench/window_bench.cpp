@@ -53,8 +53,8 @@ double commandLineSeconds(const std::u16string &dump) {
             std::fprintf(stderr, "window_bench: %s failed\n", argv[0]);
             std::exit(1);
         }
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                  .count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         posix_spawn_file_actions_destroy(&files);
     }
     unlink(path);

@@ -38,8 +38,9 @@ ArrayWriter::ArrayWriter(const Declaration &declaration, formatting::EncoderPath
     const char *const digits = upperCase_ ? "0123456789ABCDEF" : "0123456789abcdef";
     bool plainElements = true;
     for (unsigned byte = 0; byte < 256; ++byte)
-        plainElements = plainElements && declaration.elements[byte] ==
-                                             std::string{'0', 'x', digits[byte >> 4], digits[byte & 15]};
+        plainElements =
+            plainElements && declaration.elements[byte] ==
+                                 std::string{'0', 'x', digits[byte >> 4], digits[byte & 15]};
     vectorised_ = path == formatting::EncoderPath::Vectorised && plainElements &&
                   declaration.separator == ", " && lineBreak.size() <= sizeof lineBreak_.text;
     if (vectorised_) {

@@ -16,11 +16,13 @@ namespace cli {
 
 namespace {
 
-// Small, since a byte can become forty characters of output.
+// The array is written a slice of this many bytes at a time, small, since a byte
+// can become forty characters of output; and the first chunk is read as small.
 constexpr std::size_t kChunkBytes = 64 * 1024;
-// A dump gives fewer bytes than it has characters: its chunks after the first are
-// larger, so that the reader's thread is handed one less often.
-constexpr std::size_t kLaterDumpChunkBytes = 1024 * 1024;
+// Later chunks are larger, so that the reader's thread is handed one less often:
+// with the array written as fast as the bytes are read, the hand-overs cost more
+// than the writing.
+constexpr std::size_t kLaterChunkBytes = 1024 * 1024;
 
 // --utf16's output is UTF-16LE; the array's text is ASCII.
 void toUtf16(std::string &ascii) {
@@ -72,8 +74,7 @@ int formatByteStream(const Options &options, const Streams &streams) {
     std::u16string units;
     std::string utf8;
 
-    ChunkReader input(streams.input, kChunkBytes,
-                      options.from == InputFormat::dump ? kLaterDumpChunkBytes : kChunkBytes);
+    ChunkReader input(streams.input, kChunkBytes, kLaterChunkBytes);
     bool endOfInput = false;
     try {
         while (!endOfInput) {

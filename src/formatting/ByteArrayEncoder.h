@@ -146,10 +146,9 @@ Unit *ByteArrayEncoder::encode(std::basic_string_view<Unit> chunk, bool upperCas
         const std::size_t left = chunk.size() - done;
         if (left < kPlainTailUnits + vectorised::kBlockStepUnits)
             break;
-        const std::size_t size =
-            std::min(vectorised::kMaxBlockUnits, (left - kPlainTailUnits) /
-                                                     vectorised::kBlockStepUnits *
-                                                     vectorised::kBlockStepUnits);
+        const std::size_t size = std::min(vectorised::kMaxBlockUnits,
+                                          (left - kPlainTailUnits) / vectorised::kBlockStepUnits *
+                                              vectorised::kBlockStepUnits);
         // Never reached, as the tail leaves room; the check keeps it so.
         if (static_cast<std::size_t>(roomEnd - out) <
             maxUnitsFor(size) + vectorised::kOvershootUnits)
@@ -164,9 +163,8 @@ template <class Unit, class BytesPerLineQuery>
 Unit *ByteArrayEncoder::encodeBlock(std::basic_string_view<Unit> block, bool upperCase, Unit *out,
                                     BytesPerLineQuery &&bytesPerLine) {
     EncoderState after = state_;
-    Unit *const written =
-        vectorised::encodeHexBlock(block.data(), block.size(), upperCase, lineBreak(), after,
-                                   layouts_, out);
+    Unit *const written = vectorised::encodeHexBlock(block.data(), block.size(), upperCase,
+                                                     lineBreak(), after, layouts_, out);
     // Each separator asks for the line length, as in the plain loop; here after the
     // block was written with the last one, eight at a time, which costs next to
     // nothing when the answer is a value in memory. Where an answer differs, the

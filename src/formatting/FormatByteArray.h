@@ -31,7 +31,8 @@ namespace formatting {
 template <class BytesPerLineQuery, class ProgressNotification>
 std::size_t writeByteArray(std::u16string_view text, bool upperCase,
                            BytesPerLineQuery &&bytesPerLine, ProgressNotification &&onProgress,
-                           char16_t *out, ByteArrayEncoder::Path path = ByteArrayEncoder::Path::Vectorised) {
+                           char16_t *out,
+                           ByteArrayEncoder::Path path = ByteArrayEncoder::Path::Vectorised) {
     char16_t *const begin = out;
     const std::size_t length = text.size();
     out = std::copy(kOpening.begin(), kOpening.end(), out);

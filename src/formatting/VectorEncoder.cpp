@@ -78,7 +78,8 @@ template <class Unit> constexpr Unit inCase(Unit c, bool upperCase) {
 
 // The line break in the output's units, padded to eight so that one copy writes it.
 template <class Unit> struct LineBreakText {
-    explicit LineBreakText(const LineBreak &lineBreak) : size(lineBreak.size) {
+    explicit LineBreakText(const LineBreak &lineBreak)
+        : size(lineBreak.size) {
         for (std::size_t i = 0; i < 8; ++i)
             text[i] = static_cast<Unit>(static_cast<unsigned char>(lineBreak.text[i]));
     }
@@ -151,8 +152,8 @@ template <class Unit> Unit *appendData(const Unit *in, bool upperCase, Unit *out
         // A unit's high byte, its top bit set, looks up 0: only a unit below 0x100
         // can be blank.
         const auto looked = hn::BitCast(
-            d, hn::TableLookupBytes(blankTable,
-                                    hn::BitCast(dBytes, hn::Or(raw, hn::Set(d, 0x8000)))));
+            d,
+            hn::TableLookupBytes(blankTable, hn::BitCast(dBytes, hn::Or(raw, hn::Set(d, 0x8000)))));
         hn::StoreMaskBits(d, hn::Eq(looked, raw), blankBits);
         const unsigned kept = ~blankBits[0] & 0xFFu;
         hn::StoreU(hn::TableLookupBytes(hn::BitCast(dBytes, inCase(d, raw, upperCase)),
@@ -221,7 +222,8 @@ private:
 #elif HWY_TARGET == HWY_SCALAR
 class LaidVector {
 public:
-    explicit LaidVector(const tables::LayoutVector<kLayoutBytes> &part) : part_(part) {}
+    explicit LaidVector(const tables::LayoutVector<kLayoutBytes> &part)
+        : part_(part) {}
     void write(const std::uint8_t *digits, std::uint8_t *to) const {
         for (std::size_t i = 0; i < kLayoutBytes; ++i)
             to[i] = part_.shuffle[i] == tables::kZero ? part_.text[i]
@@ -433,8 +435,8 @@ char *EncodeHexBytes(const char *in, std::size_t size, bool upperCase, const Lin
     return encodeHexText(in, size, upperCase, lineBreak, state, layouts, out);
 }
 char16_t *EncodeHexUnits(const char16_t *in, std::size_t size, bool upperCase,
-                         const LineBreak &lineBreak, EncoderState &state,
-                         LineLayoutCache &layouts, char16_t *out) {
+                         const LineBreak &lineBreak, EncoderState &state, LineLayoutCache &layouts,
+                         char16_t *out) {
     return encodeHexText(in, size, upperCase, lineBreak, state, layouts, out);
 }
 char *WriteByteElements(const unsigned char *in, std::size_t count, bool upperCase,
@@ -480,9 +482,9 @@ struct CompiledTarget {
     decltype(&HWY_STATIC_DISPATCH(EncodeHexUnits)) encodeHexUnits;
     decltype(&HWY_STATIC_DISPATCH(WriteByteElements)) writeByteElements;
 };
-#define HEXLOOM_COMPILED_TARGET(target, name)                                                   \
-    CompiledTarget {                                                                           \
-        target, &name::EncodeHexBytes, &name::EncodeHexUnits, &name::WriteByteElements          \
+#define HEXLOOM_COMPILED_TARGET(target, name)                                                      \
+    CompiledTarget {                                                                               \
+        target, &name::EncodeHexBytes, &name::EncodeHexUnits, &name::WriteByteElements             \
     }
 
 // Best first. The last, the one this file's own flags compile for, runs anywhere.
@@ -530,8 +532,8 @@ char *encodeHexBlock(const char *in, std::size_t size, bool upperCase, const Lin
 }
 
 char16_t *encodeHexBlock(const char16_t *in, std::size_t size, bool upperCase,
-                         const LineBreak &lineBreak, EncoderState &state,
-                         LineLayoutCache &layouts, char16_t *out) {
+                         const LineBreak &lineBreak, EncoderState &state, LineLayoutCache &layouts,
+                         char16_t *out) {
     return current().encodeHexUnits(in, size, upperCase, lineBreak, state, layouts, out);
 }
 
@@ -545,8 +547,8 @@ char *writeByteElements(const unsigned char *in, std::size_t count, bool upperCa
 std::vector<std::int64_t> runnableTargets() {
     std::vector<std::int64_t> targets;
     for (const CompiledTarget &compiled : kCompiledTargets)
-        if (runs(compiled) && std::find(targets.begin(), targets.end(), compiled.target) ==
-                                  targets.end())
+        if (runs(compiled) &&
+            std::find(targets.begin(), targets.end(), compiled.target) == targets.end())
             targets.push_back(compiled.target);
     return targets;
 }

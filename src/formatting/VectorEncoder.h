@@ -63,8 +63,8 @@ struct LineLayoutCache {
 char *encodeHexBlock(const char *in, std::size_t size, bool upperCase, const LineBreak &lineBreak,
                      EncoderState &state, LineLayoutCache &layouts, char *out);
 char16_t *encodeHexBlock(const char16_t *in, std::size_t size, bool upperCase,
-                         const LineBreak &lineBreak, EncoderState &state,
-                         LineLayoutCache &layouts, char16_t *out);
+                         const LineBreak &lineBreak, EncoderState &state, LineLayoutCache &layouts,
+                         char16_t *out);
 
 // Writes `count` bytes as the elements 0xAB, separated by ", " and, after every
 // lineLength-th separator of the array (0: none), by `lineBreak`. No separator

@@ -70,9 +70,9 @@ template <std::size_t vectorBytes> struct Layout {
 // break after every lineElements-th (none for 0); false when they take more than
 // kMostLayoutBytes.
 template <std::size_t vectorBytes>
-constexpr bool buildLayout(Layout<vectorBytes> &layout, std::size_t unitBytes,
-                           std::size_t elements, std::size_t lineElements,
-                           const char16_t *lineBreak, std::size_t lineBreakSize) {
+constexpr bool buildLayout(Layout<vectorBytes> &layout, std::size_t unitBytes, std::size_t elements,
+                           std::size_t lineElements, const char16_t *lineBreak,
+                           std::size_t lineBreakSize) {
     // What each unit of the output is: the index of its digit, or else its text.
     struct Place {
         bool isDigit = false;

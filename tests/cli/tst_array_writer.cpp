@@ -32,10 +32,12 @@ const Layout kLayouts[] = {
     {"nine_a_line_lf", [](cli::Options &o) { o.bytesPerLine = 9, o.lineFeedOnly = true; }},
     {"one_line", [](cli::Options &o) { o.bytesPerLine = 0; }},
     {"one_line_negative", [](cli::Options &o) { o.bytesPerLine = -5; }},
-    {"xxd", [](cli::Options &o) {
+    {"xxd",
+     [](cli::Options &o) {
          o.layout = cli::Layout::xxd, o.upperCase = false, o.bytesPerLine = 12;
      }},
-    {"xxd_upper_case_16", [](cli::Options &o) { o.layout = cli::Layout::xxd, o.bytesPerLine = 16; }},
+    {"xxd_upper_case_16",
+     [](cli::Options &o) { o.layout = cli::Layout::xxd, o.bytesPerLine = 16; }},
     // Casts make the pieces differ in length: both take the plain pieces.
     {"signed_char_casts", [](cli::Options &o) { o.type = "char"; }},
 };
@@ -76,8 +78,9 @@ TEST_P(VectorisedArrayWriter, WritesWhatThePlainPiecesWrite) {
             for (std::size_t end = 0; end < length;)
                 slices.push_back(end = std::min(length, end + 1 + random() % 40));
             for (const auto &sliceEnds : {std::vector<std::size_t>{length}, slices})
-                ASSERT_EQ(written(bytes, sliceEnds, declaration, formatting::EncoderPath::Vectorised),
-                          written(bytes, sliceEnds, declaration, formatting::EncoderPath::Plain))
+                ASSERT_EQ(
+                    written(bytes, sliceEnds, declaration, formatting::EncoderPath::Vectorised),
+                    written(bytes, sliceEnds, declaration, formatting::EncoderPath::Plain))
                     << length << " bytes in " << sliceEnds.size() << " slices";
         }
     }

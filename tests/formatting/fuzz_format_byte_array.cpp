@@ -67,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
     if (ascii && !changing && fast.output) {
         const std::u16string &array = *fast.output;
-        const std::u16string body = array.substr(formatting::kOpening.size(),
-                                                 array.size() - formatting::kOpening.size() -
-                                                     formatting::kClosing.size());
+        const std::u16string body =
+            array.substr(formatting::kOpening.size(),
+                         array.size() - formatting::kOpening.size() - formatting::kClosing.size());
         const std::size_t chunk = data[0] % 97 + 1;
         if (encodedInChunks(std::string(text.begin(), text.end()), chunk, upperCase,
                             bytesPerLine) != body)
