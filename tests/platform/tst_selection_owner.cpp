@@ -9,6 +9,10 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+
+#include <csignal>
+#include <optional>
 
 #include <unistd.h>
 
@@ -206,6 +210,77 @@ private slots:
         QVERIFY(theirs.waitForFinished());
         owner->offer(QClipboard::Clipboard, whole(QStringLiteral("ours again")), nullptr, {});
         QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(QClipboard::Clipboard), "ours again", 10000);
+    }
+
+    // Another program's text, pasted: read on a thread of its own, as that program
+    // gives it, whole however large, in UTF-8 or, where that is all it has, Latin-1.
+    void anotherProgramsTextIsPasted_data() {
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<QStringList>("how");
+        QTest::addColumn<QClipboard::Mode>("mode");
+        QTest::addColumn<QString>("pasted");
+        const QString lines = arrayLines(24 << 20);
+        QTest::newRow("UTF-8, clipboard")
+            << QByteArray("0x41, \xC3\xA4\r\n") << QStringList{} << QClipboard::Clipboard
+            << QStringLiteral("0x41, \u00E4\r\n");
+        QTest::newRow("UTF-8, primary") << QByteArray("ab\xE2\x82\xAC") << QStringList{}
+                                        << QClipboard::Selection << QStringLiteral("ab\u20AC");
+        QTest::newRow("Latin-1 only") << QByteArray("0x\xE4") << QStringList{"-t", "STRING"}
+                                      << QClipboard::Clipboard << QStringLiteral("0x\u00E4");
+        QTest::newRow("in pieces, CR LF kept")
+            << lines.toUtf8() << QStringList{} << QClipboard::Clipboard << lines;
+    }
+    void anotherProgramsTextIsPasted() {
+        QFETCH(QByteArray, given);
+        QFETCH(QStringList, how);
+        QFETCH(QClipboard::Mode, mode);
+        QFETCH(QString, pasted);
+        QProcess theirs;
+        theirs.start(QStringLiteral("xclip"),
+                     QStringList{"-i", "-quiet"} + how + selectionArguments(mode));
+        theirs.write(given);
+        theirs.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(!owner->offered(mode) && readByAnotherProgram(mode) == given,
+                                 10000);
+
+        TextView target;
+        target.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&target));
+        if (mode == QClipboard::Clipboard)
+            QTest::keyClick(&target, Qt::Key_V, Qt::ControlModifier);
+        else
+            QTest::mouseClick(target.viewport(), Qt::MiddleButton, {}, QPoint(5, 5));
+        QTRY_COMPARE_WITH_TIMEOUT(target.text().size(), pasted.size(), 20000);
+        QVERIFY(target.text() == pasted);
+        theirs.kill();
+        theirs.waitForFinished();
+    }
+
+    // An owner that has stopped answering keeps the paste waiting, not the window,
+    // and the paste then says that it could not read the clipboard.
+    void aStoppedOwnerHoldsOnlyThePaste() {
+        QProcess theirs;
+        theirs.start(QStringLiteral("xclip"),
+                     QStringList{"-i", "-quiet"} + selectionArguments(QClipboard::Clipboard));
+        theirs.write("stopped");
+        theirs.closeWriteChannel();
+        QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(QClipboard::Clipboard), "stopped", 10000);
+        kill(pid_t(theirs.processId()), SIGSTOP);
+
+        QObject viewer;
+        std::optional<std::optional<QString>> got;
+        QVERIFY(owner->fetch(QClipboard::Clipboard, &viewer,
+                             [&](std::optional<QString> text) { got = std::move(text); }));
+        int ticks = 0;
+        QTimer ticking;
+        connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+        ticking.start(100);
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 20000);
+        QCOMPARE(*got, std::nullopt);
+        QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks)));
+        kill(pid_t(theirs.processId()), SIGCONT);
+        theirs.kill();
+        theirs.waitForFinished();
     }
 
     // The text box: a large copy goes to the owner and is pasted in this program as

@@ -3,6 +3,7 @@
 // goes to its reader a piece at a time (INCR), so the server is never kept long
 // by one request either.
 #include "controls/text/SelectionOwner.h"
+#include "controls/text/X11SelectionReader.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -78,10 +79,14 @@ public:
     offered(QClipboard::Mode mode) const override;
 
 protected:
-    // Qt's clipboard reads another program's text.
+    // Read over a connection of the reader's own; what Qt's clipboard holds of
+    // ours, Qt gives at once.
     [[nodiscard]] std::function<std::optional<QString>()>
-    readerOfOthers(QClipboard::Mode) const override {
-        return {};
+    readerOfOthers(QClipboard::Mode mode) const override {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        if (mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection())
+            return {};
+        return [mode] { return readX11Selection(mode); };
     }
 
 private:
