@@ -53,8 +53,9 @@ public:
     [[nodiscard]] static constexpr std::size_t maxUnitsFor(std::size_t positions) {
         return (positions / 2 + 1) * 9;
     }
-    // Most units finish() writes.
-    static constexpr std::size_t kMaxFinishUnits = 4;
+    // Most units finish() writes: a separator with its line break, as writeSeparator()
+    // stores it, and the left-over character's element.
+    static constexpr std::size_t kMaxFinishUnits = 5 + 4;
 
     // Encodes one chunk into `out`, which must have room for maxUnitsFor(chunk.size()),
     // and returns the end of what was written. `textGoesOn` tells whether more
