@@ -18,6 +18,7 @@ build=$top/build-windows
 sizes=${*:-16 64}
 . "$top/tools/lib/windows.sh"
 . "$top/tools/lib/window.sh"
+. "$top/tools/lib/steps.sh"
 work=$(mktemp -d)
 xvfb="" app="" clipboard="" end_first=""
 end_started_on_exit
@@ -34,27 +35,15 @@ same() {
     cmp -s "$work/$1" "$work/$2" ||
         { [ "$(wc -c <"$work/$2")" -gt 2 ] && head -c -2 "$work/$2" | cmp -s "$work/$1" -; }
 }
-now() { date +%s%N; }
-# Starts a step: the checkers put what they measure from here on under its name.
-step() {
-    step_name=$1
-    printf '%s\n' "$1" >"$work/step"
-    step_start=$(now)
-}
 # Ends the step with its row: its time, and the longest waits the checkers saw,
 # once both have moved on to the next step.
 end_step() {
-    took=$((($(now) - step_start) / 1000000))
-    printf 'between steps\n' >"$work/step"
+    leave_step
     reported() { grep -q "^$step_name " "$work/ping.$1" 2>/dev/null; }
     wait_for 10 reported hexloom || true
     wait_for 10 reported idle || true
     printf '  %-44s %6d ms %7s ms %7s ms\n' "$step_name" "$took" \
         "$(longest ping.hexloom)" "$(longest ping.idle)"
-}
-longest() {
-    awk -v s="$step_name" 'index($0, s " ") == 1 { n = split($0, f, " "); if (f[n - 1] > m) m = f[n - 1] }
-                          END { printf "%.0f", m }' "$work/$1" 2>/dev/null
 }
 copy_box() { press "$1"; xdotool key ctrl+a ctrl+c; }
 # A box open is a copy or paste reported as failed: the check ends, failed, and

@@ -15,6 +15,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build
 sizes=${*:-64}
 . "$top/tools/lib/window.sh"
+. "$top/tools/lib/steps.sh"
 work=$(mktemp -d)
 xvfb="" app="" clipboard=""
 end_started_on_exit
@@ -24,28 +25,18 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nul
 cmake --build "$build" --target hexloom hexloom-format x11_window_ping >/dev/null
 start_xvfb
 
-# The same text, but for a last line end, which the window's array has not.
-same() {
-    cmp -s "$work/$1" "$work/$2" ||
-        { [ "$(wc -c <"$work/$2")" -gt 1 ] && head -c -1 "$work/$2" | cmp -s "$work/$1" -; }
-}
-now() { date +%s%N; }
 memory() { awk -v f="$1:" '$1 == f { printf "%d", $2 / 1024 }' "/proc/$app/status"; }
-step() {
-    step_name=$1
-    printf '%s\n' "$1" >"$work/step"
-    step_start=$(now)
-}
 end_step() {
-    took=$((($(now) - step_start) / 1000000))
-    printf 'between steps\n' >"$work/step"
+    leave_step
     reported() { grep -q "^$step_name " "$work/ping" 2>/dev/null; }
     wait_for 15 reported || true
-    longest=$(awk -v s="$step_name" 'index($0, s " ") == 1 { n = split($0, f, " ");
-        if (f[n - 1] > m) m = f[n - 1]; u += f[n] } END { printf "%.0f%s", m, u ? " (" u " unanswered)" : "" }' "$work/ping")
-    printf '  %-46s %6d ms %8s ms (goal 50) %6s MiB peak %6s MiB now\n' "$step_name" "$took" \
-        "$longest" "$(memory VmHWM)" "$(memory VmRSS)"
+    unanswered=$(awk -v s="$step_name" 'index($0, s " ") == 1 { n = split($0, f, " "); u += f[n] }
+                                        END { if (u) printf " (%d unanswered)", u }' "$work/ping")
+    printf '  %-46s %6d ms %6s ms%s (goal 50) %6s MiB peak %6s MiB now\n' "$step_name" "$took" \
+        "$(longest ping)" "$unanswered" "$(memory VmHWM)" "$(memory VmRSS)"
 }
+# Exactly hexloom-format's bytes.
+same() { cmp -s "$work/$1" "$work/$2"; }
 read_clipboard() { xclip -o -selection clipboard >"$work/$1"; }
 # Copies the box's text until another program reads FILE's text back.
 copied_back() {
@@ -90,9 +81,10 @@ for size in $sizes; do
     xclip -o -selection clipboard >"$work/got" &
     reader=$!
     sleep 0.3
-    kill -STOP "$reader"
+    # A small copy may be read already.
+    kill -STOP "$reader" 2>/dev/null || true
     sleep 5
-    kill -CONT "$reader"
+    kill -CONT "$reader" 2>/dev/null || true
     check "the stopped reader gets the whole copy" eval 'wait $reader && same array got'
     end_step
     pasted_as "paste of the array from another program" array
@@ -101,6 +93,7 @@ for size in $sizes; do
     close_window "$app"
     app=""
     check "the program ends with status 0" test "$status" = 0
-    printf '  %-46s %6d ms\n' close $((($(now) - step_start) / 1000000))
+    leave_step
+    printf '  %-46s %6d ms\n' close "$took"
 done
 exit "$failures"
