@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -42,7 +43,7 @@ rlim_t addressSpaceInUse() {
     return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
-// The threads of copies still at work.
+// The threads still handing back the memory of copies.
 int copyThreads() {
     int count = 0;
     const QDir tasks(QStringLiteral("/proc/self/task"));
@@ -118,18 +119,22 @@ private slots:
         platform::SuspendableThread::stopAll();
     }
 
-    // A copy or cut too large to hold says so and leaves the clipboard and the
-    // text as they were. The output box makes its whole text's bytes as it is
-    // shown, so there it is a part of the text whose bytes must be made.
-    void copyThatCannotBeHeld_data() {
+    // A copy shares the box's text, so that it needs no memory of its own, even of
+    // a part of the output; a cut too large to hold says so and leaves the
+    // clipboard and the text as they were.
+    void copyAndCutUnderTightMemory_data() {
         QTest::addColumn<bool>("inInput");
         QTest::addColumn<QKeyCombination>("key");
-        QTest::newRow("copy of a part in the output box") << false << (Qt::CTRL | Qt::Key_C);
-        QTest::newRow("cut in the input box") << true << (Qt::CTRL | Qt::Key_X);
+        QTest::addColumn<bool>("held");
+        QTest::newRow("cut in the input box") << true << (Qt::CTRL | Qt::Key_X) << false;
+        // Last: where no box opens, the watch for one outlives the row.
+        QTest::newRow("copy of a part in the output box")
+            << false << (Qt::CTRL | Qt::Key_C) << true;
     }
-    void copyThatCannotBeHeld() {
+    void copyAndCutUnderTightMemory() {
         QFETCH(bool, inInput);
         QFETCH(QKeyCombination, key);
+        QFETCH(bool, held);
         WorkerControls controls;
         auto *const box = inInput ? controls.input : controls.output;
         const QString text(64 << 20, u'A');
@@ -137,8 +142,13 @@ private slots:
         box->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-        QString message;
-        readNextErrorBox(message);
+        const auto message = std::make_shared<QString>();
+        whenModalOpens([message](QWidget *modal) {
+            if (auto *errorBox = qobject_cast<QMessageBox *>(modal)) {
+                *message = errorBox->text();
+                errorBox->accept();
+            }
+        });
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         if (!inInput)
             QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
@@ -150,9 +160,14 @@ private slots:
             QVERIFY(cap.ok());
             QTest::keyClick(box, key.key(), key.keyboardModifiers());
         }
-        QVERIFY2(message.contains(QStringLiteral("内存不足")), qPrintable(message));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QCOMPARE(box->text(), text);
+        if (held) {
+            QVERIFY2(message->isEmpty(), qPrintable(*message));
+            QCOMPARE(QGuiApplication::clipboard()->text(), text.chopped(1));
+        } else {
+            QVERIFY2(message->contains(QStringLiteral("内存不足")), qPrintable(*message));
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        }
         platform::SuspendableThread::stopAll();
     }
 };

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <memory>
+
 using platform::CharacterWidths;
 using platform::TextDocument;
 using platform::TextRows;
@@ -381,9 +383,9 @@ private slots:
             << QStringLiteral("\r\r\n") << QStringLiteral("\r\n") << QStringLiteral("\r\r\n");
         QTest::newRow("LF first and last") << QStringLiteral("\n\nx\n") << QStringLiteral("\n\nx\n")
                                            << QStringLiteral("\r\n\r\nx\r\n");
-        QTest::newRow("surrogate pair") << QStringLiteral("\U0001F600\r\n")
-                                        << QStringLiteral("\U0001F600\n")
-                                        << QStringLiteral("\U0001F600\r\n");
+        QTest::newRow("surrogate pair")
+            << QStringLiteral("\U0001F600\r\n") << QStringLiteral("\U0001F600\n")
+            << QStringLiteral("\U0001F600\r\n");
     }
     void clipboardLineEnds() {
         QFETCH(QString, text);
@@ -395,6 +397,49 @@ private slots:
         QCOMPARE(platform::copyWithCrLf(text, begin) - begin, written.size());
         QCOMPARE(written, withCrLf);
         QCOMPARE(platform::withLineFeeds(written), platform::withLineFeeds(text));
+    }
+
+    // A copy read a piece at a time, as another program takes it, is the selection
+    // folded and in UTF-8, whatever the size of the pieces: a CR LF cut between two
+    // pieces folds all the same, no piece is larger than asked, and none cuts a
+    // surrogate pair, so that each is whole UTF-8 of its own.
+    void copyReadInPieces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("from");
+        QTest::addColumn<qsizetype>("to");
+        QTest::addColumn<qsizetype>("largestPiece");
+        const QString array = QStringLiteral("\t0x41, 0x42,\r\n").repeated(5000);
+        const QString wide = QStringLiteral("\U0001F600\u00E4\u20AC x\r\n\r").repeated(3000);
+        for (const qsizetype piece : {8, 9, 10, 11, 100, 4096, 1 << 20}) {
+            const QByteArray size = QByteArray::number(piece);
+            QTest::newRow("array, pieces of " + size)
+                << array << qsizetype(0) << array.size() << piece;
+            QTest::newRow("beyond ASCII, pieces of " + size)
+                << wide << qsizetype(0) << wide.size() << piece;
+            QTest::newRow("a part, pieces of " + size)
+                << wide << qsizetype(3) << qsizetype(9000) << piece;
+        }
+        QTest::newRow("empty") << QString() << qsizetype(0) << qsizetype(0) << qsizetype(8);
+    }
+    void copyReadInPieces() {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, from);
+        QFETCH(qsizetype, to);
+        QFETCH(qsizetype, largestPiece);
+        const auto copy = std::make_shared<platform::ClipboardText>(text, from, to, 1);
+        const QByteArray expected = platform::withLineFeeds(text.sliced(from, to - from)).toUtf8();
+        QCOMPARE(copy->utf8(), expected);
+        QVERIFY(copy->leastUtf8Size() <= expected.size());
+
+        platform::ClipboardText::Utf8Reader reader(copy, largestPiece);
+        QByteArray read;
+        for (QByteArrayView piece = reader.next(); !piece.isEmpty(); piece = reader.next()) {
+            QVERIFY(piece.size() <= largestPiece);
+            QVERIFY(piece.isValidUtf8());
+            read += piece;
+        }
+        QVERIFY(reader.atEnd());
+        QCOMPARE(read, expected);
     }
 
     // A large paste over the whole text takes the copy made on another thread as

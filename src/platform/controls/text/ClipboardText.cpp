@@ -4,10 +4,7 @@
 
 #include <QStringEncoder>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <vector>
+#include <algorithm>
 
 namespace platform {
 
@@ -17,6 +14,8 @@ const QString kPlainText = QStringLiteral("text/plain");
 const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
 // The text is folded and encoded this many units at a time.
 constexpr qsizetype kChunk = 1 << 16;
+// A text of at least this many units is freed on a thread of its own.
+constexpr qsizetype kLargeText = 1 << 20;
 constexpr const char *kThreadName = "hexloom-copy";
 
 } // namespace
@@ -61,92 +60,74 @@ QString withLineFeeds(QStringView text) {
     return folded;
 }
 
-struct ClipboardText::Work {
-    QString source;
-    QByteArray bytes;
-    // Taken with the bytes, before the worker starts: a worker has nobody to tell
-    // that memory ran out.
-    std::vector<char16_t> folded;
-    std::atomic<bool> cancelled = false;
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-};
-
-namespace {
-
-void makeBytes(ClipboardText::Work &work, qsizetype from, qsizetype to) {
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    const QStringView source(work.source);
-    char16_t *const folded = work.folded.data();
-    char *const begin = work.bytes.data();
-    char *out = begin;
-    for (qsizetype at = from; at < to && !work.cancelled.load(std::memory_order_relaxed);
-         at += kChunk) {
-        const qsizetype end = std::min(to, at + kChunk);
-        const char16_t after = end < to ? source[end].unicode() : 0;
-        const char16_t *const foldedEnd =
-            copyWithLineFeeds(source.sliced(at, end - at), after, folded);
-        out = utf8.appendToBuffer(out, QStringView(folded, foldedEnd - folded));
-    }
-    work.bytes.truncate(out - begin);
-}
-
-} // namespace
-
 ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64 revision)
-    : work_(std::make_shared<Work>())
+    : source_(std::move(text))
     , from_(from)
     , to_(to)
-    , revision_(revision) {
-    work_->source = std::move(text);
-    if constexpr (!kKeepsText) {
-        QStringEncoder encoder(QStringEncoder::Utf8);
-        work_->bytes = QByteArray(encoder.requiredSpace(to - from), Qt::Uninitialized);
-        work_->folded.resize(kChunk);
-        startApart(kThreadName, [work = work_, from, to] {
-            makeBytes(*work, from, to);
-            // The text is shared with the box: let it go, so an edit there copies nothing.
-            work->source = QString();
-            const std::lock_guard lock(work->mutex);
-            work->done = true;
-            work->finished.notify_all();
-        });
-    }
-}
+    , revision_(revision) {}
 
 ClipboardText::~ClipboardText() {
-    work_->cancelled = true;
-    // The bytes, and a copy of the text that an edit has left to this alone, may be
-    // hundreds of megabytes: another thread hands them back to the system, so that
-    // the next selection does not wait for it. Without one, they are freed here.
+    // A text that an edit of the box has left to this alone may be hundreds of
+    // megabytes: another thread hands it back to the system, so that the next
+    // selection does not wait for it. Without one, it is freed here.
+    if (source_.size() < kLargeText || !source_.isDetached())
+        return;
     try {
-        startApart(kThreadName, [work = std::move(work_)] {});
+        startApart(kThreadName, [text = std::move(source_)] {});
     } catch (const std::bad_alloc &) {
     }
 }
 
 QStringView ClipboardText::text() const {
-    return QStringView(work_->source).sliced(from_, to_ - from_);
+    return QStringView(source_).sliced(from_, to_ - from_);
+}
+
+char *ClipboardText::writeUtf8(qsizetype *position, char *out, qsizetype room,
+                               std::vector<char16_t> &folded) const {
+    const QStringView source(source_);
+    const char *const end = out + room;
+    qsizetype at = *position;
+    // A unit takes three bytes at most (a surrogate pair four for its two): each
+    // round writes what surely fits in the room left, until a unit may not.
+    while (at < to_) {
+        qsizetype units =
+            std::min<qsizetype>({to_ - at, (end - out) / 3, qsizetype(folded.size())});
+        if (units > 0 && at + units < to_ && source[at + units - 1].isHighSurrogate() &&
+            source[at + units].isLowSurrogate())
+            --units;
+        if (units == 0)
+            break;
+        const char16_t after = at + units < to_ ? source[at + units].unicode() : 0;
+        const char16_t *const foldedEnd =
+            copyWithLineFeeds(source.sliced(at, units), after, folded.data());
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        out = utf8.appendToBuffer(out, QStringView(folded.data(), foldedEnd - folded.data()));
+        at += units;
+    }
+    *position = at;
+    return out;
 }
 
 QByteArray ClipboardText::utf8() const {
-    if constexpr (kKeepsText) {
-        QStringEncoder encoder(QStringEncoder::Utf8);
-        Work &work = *work_;
-        const std::lock_guard lock(work.mutex);
-        if (!work.done) {
-            work.bytes = QByteArray(encoder.requiredSpace(to_ - from_), Qt::Uninitialized);
-            work.folded.resize(kChunk);
-            makeBytes(work, from_, to_);
-            std::vector<char16_t>().swap(work.folded);
-            work.done = true;
-        }
-        return work.bytes;
-    }
-    std::unique_lock lock(work_->mutex);
-    work_->finished.wait(lock, [this] { return work_->done; });
-    return work_->bytes;
+    QByteArray bytes(size() * 3, Qt::Uninitialized);
+    std::vector<char16_t> folded(kChunk);
+    qsizetype position = from_;
+    bytes.truncate(writeUtf8(&position, bytes.data(), bytes.size(), folded) - bytes.data());
+    bytes.squeeze();
+    return bytes;
+}
+
+ClipboardText::Utf8Reader::Utf8Reader(std::shared_ptr<const ClipboardText> text,
+                                      qsizetype largestPiece)
+    : text_(std::move(text))
+    , position_(text_->from_)
+    , piece_(std::max<qsizetype>(largestPiece, 8), Qt::Uninitialized)
+    , folded_(kChunk) {}
+
+QByteArrayView ClipboardText::Utf8Reader::next() {
+    char *const begin = piece_.data();
+    const char *const end = text_->writeUtf8(&position_, begin, piece_.size(), folded_);
+    return QByteArrayView(begin, end - begin);
 }
 
 ClipboardMimeData::ClipboardMimeData(std::shared_ptr<const ClipboardText> text)
@@ -159,10 +140,9 @@ QStringList ClipboardMimeData::formats() const {
 QVariant ClipboardMimeData::retrieveData(const QString &type, QMetaType preferred) const {
     if (type != kPlainText && type != kUtf8Text)
         return {};
-    const QByteArray bytes = text_->utf8();
     if (preferred.id() == QMetaType::QString)
-        return QString::fromUtf8(bytes);
-    return bytes;
+        return withLineFeeds(text_->text());
+    return text_->utf8();
 }
 
 } // namespace platform

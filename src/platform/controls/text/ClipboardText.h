@@ -1,16 +1,19 @@
-// What a copy hands to other programs. On X11 that is the selected text with LF
-// for every CR LF, in UTF-8, as the clipboard carries text there: a selection of
-// hundreds of megabytes is offered at once, its bytes made on a worker thread from
-// a shared copy of the text, so that neither selecting, copying nor another
-// program reading the clipboard holds up the window. Windows carries UTF-16 with
-// CR LF, which the clipboard's owner writes from the text itself when a reader
-// asks for it.
+// What a copy hands to other programs: the selected text with LF for every CR LF,
+// in UTF-8 as the clipboard carries text on X11 and Wayland. It shares the box's own
+// text and makes its bytes a piece at a time as a reader takes them, so that a
+// selection of hundreds of megabytes costs no second copy of it, and neither
+// selecting, copying nor another program reading the clipboard holds up the window.
+// Windows carries UTF-16 with CR LF, which the clipboard's owner writes from the
+// text itself when a reader asks for it.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QMimeData>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -26,14 +29,8 @@ char16_t *copyWithCrLf(QStringView text, char16_t *out);
 
 class ClipboardText {
 public:
-#ifdef Q_OS_WIN
-    static constexpr bool kKeepsText = true;
-#else
-    static constexpr bool kKeepsText = false;
-#endif
-
-    // Starts making the bytes of `text` from `from` to `to`. Their room is taken
-    // here, so that a text too large to copy throws std::bad_alloc at once.
+    // Shares `text`: a text box's text, unchanged for as long as this lives, holds the
+    // copy at no cost.
     ClipboardText(QString text, qsizetype from, qsizetype to, quint64 revision);
     ~ClipboardText();
     ClipboardText(const ClipboardText &) = delete;
@@ -44,15 +41,40 @@ public:
         return from == from_ && to == to_ && revision == revision_;
     }
     [[nodiscard]] qsizetype size() const { return to_ - from_; }
-    // The text itself, where it is kept (kKeepsText).
+    // The text itself, CR LF as it is.
     [[nodiscard]] QStringView text() const;
-    // The bytes, once they are made; where the text is kept, made when first asked.
+    // No fewer bytes than the UTF-8 has: a CR LF folds two units into one byte, and
+    // every other unit is one byte or more.
+    [[nodiscard]] qsizetype leastUtf8Size() const { return (size() + 1) / 2; }
+    // All the bytes at once, for a copy small enough to have them made whole.
     [[nodiscard]] QByteArray utf8() const;
 
-    struct Work;
+    // Reads the bytes a piece at a time, from a thread of any one reader's own: an X11
+    // reader takes them by INCR, a Wayland one through a pipe.
+    class Utf8Reader {
+    public:
+        // The room for a piece, `largestPiece` bytes and at least 8, is taken here: a
+        // reader that cannot have it throws std::bad_alloc at once.
+        Utf8Reader(std::shared_ptr<const ClipboardText> text, qsizetype largestPiece);
+        // The next bytes, at most largestPiece of them, valid until the next call;
+        // empty once all are read. A surrogate pair is never cut apart.
+        [[nodiscard]] QByteArrayView next();
+        [[nodiscard]] bool atEnd() const { return position_ == text_->to_; }
+
+    private:
+        std::shared_ptr<const ClipboardText> text_;
+        qsizetype position_;
+        QByteArray piece_;
+        std::vector<char16_t> folded_;
+    };
 
 private:
-    std::shared_ptr<Work> work_;
+    // Writes the bytes from `*position` on, up to `room` of them, to `out`; moves
+    // `*position` past the units written and returns the bytes' end.
+    char *writeUtf8(qsizetype *position, char *out, qsizetype room,
+                    std::vector<char16_t> &folded) const;
+
+    QString source_;
     qsizetype from_;
     qsizetype to_;
     quint64 revision_;

@@ -34,10 +34,7 @@ bool SelectionOwner::fetch(QClipboard::Mode mode, QObject *viewer, Pasted take) 
     std::function<std::optional<QString>()> read;
     if (std::shared_ptr<const ClipboardText> own = offered(mode)) {
         read = [own = std::move(own)]() -> std::optional<QString> {
-            if constexpr (ClipboardText::kKeepsText)
-                return withLineFeeds(own->text());
-            else
-                return QString::fromUtf8(own->utf8());
+            return withLineFeeds(own->text());
         };
     } else {
         read = readerOfOthers(mode);

@@ -218,22 +218,9 @@ void TextView::setText(QString text) {
     verticalScrollBar()->setValue(0);
     updateScrollRange();
     viewport()->update();
-    prepareWholeText();
     announceText(0, before, this->text());
     announceCaret();
     Q_EMIT textChanged();
-}
-
-void TextView::prepareWholeText() {
-    wholeText_.reset();
-    if (!readOnly_ || document_.size() == 0)
-        return;
-    try {
-        wholeText_ = std::make_shared<ClipboardText>(document_.text(), 0, document_.size(),
-                                                     document_.revision());
-    } catch (const std::bad_alloc &) {
-        // A copy then makes its bytes when asked, and says if it cannot.
-    }
 }
 
 void TextView::setCursorPosition(qsizetype position) {
@@ -609,9 +596,26 @@ bool TextView::copySelection() {
 }
 
 void TextView::cut() {
-    // What cannot be copied is not cut either.
-    if (!readOnly_ && document_.hasSelection() && copySelection())
-        deleteForward();
+    if (readOnly_ || !document_.hasSelection())
+        return;
+    // The cut text is a copy of its own, offered once it is removed: a cut that
+    // memory does not allow leaves the clipboard as it was.
+    const qsizetype from = document_.selectionStart();
+    const qsizetype to = document_.selectionEnd();
+    std::shared_ptr<const ClipboardText> text;
+    try {
+        text = std::make_shared<ClipboardText>(document_.text().sliced(from, to - from), 0,
+                                               to - from, document_.revision());
+    } catch (const std::bad_alloc &) {
+        showErrorBox(kCopyOutOfMemory);
+        return;
+    }
+    const quint64 before = document_.revision();
+    deleteForward();
+    if (document_.revision() == before)
+        return;
+    offered_.reset();
+    offer(QClipboard::Clipboard, std::move(text));
 }
 
 void TextView::paste() {
@@ -731,8 +735,6 @@ bool TextView::offerSelection(QClipboard::Mode mode) {
     const qsizetype from = document_.selectionStart();
     const qsizetype to = document_.selectionEnd();
     std::shared_ptr<const ClipboardText> text = offered_.lock();
-    if (wholeText_ && wholeText_->holds(from, to, document_.revision()))
-        text = wholeText_;
     try {
         if (!text || !text->holds(from, to, document_.revision())) {
             text =
@@ -742,13 +744,17 @@ bool TextView::offerSelection(QClipboard::Mode mode) {
     } catch (const std::bad_alloc &) {
         return false;
     }
-    SelectionOwner *const owner = SelectionOwner::instance();
-    if (owner && (to - from >= owner->smallestCopy() || owner->offered(mode))) {
-        owner->offer(mode, std::move(text), this, [this] { showErrorBox(kClipboardBusyOnCopy); });
-        return true;
-    }
-    clipboard->setMimeData(new ClipboardMimeData(std::move(text)), mode);
+    offer(mode, std::move(text));
     return true;
+}
+
+void TextView::offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text) {
+    SelectionOwner *const owner = SelectionOwner::instance();
+    if (owner && (text->size() >= owner->smallestCopy() || owner->offered(mode))) {
+        owner->offer(mode, std::move(text), this, [this] { showErrorBox(kClipboardBusyOnCopy); });
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(new ClipboardMimeData(std::move(text)), mode);
 }
 
 std::unique_ptr<QMenu> TextView::createStandardContextMenu() {

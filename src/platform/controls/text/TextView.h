@@ -194,7 +194,8 @@ private:
     [[nodiscard]] bool isTripleClick(QPoint point) const;
     // Offers the selection to `mode`; false when it is too large to hold.
     bool offerSelection(QClipboard::Mode mode);
-    void prepareWholeText();
+    // Hands `text` to the clipboard's owner or, for a small one, to Qt's clipboard.
+    void offer(QClipboard::Mode mode, std::shared_ptr<const ClipboardText> text);
 
     TextDocument document_;
     std::optional<Change> lastChange_;
@@ -210,11 +211,8 @@ private:
     QFont pendingFont_;
     QBasicTimer wrapTimer_;
     // The last selection offered to another program, while the clipboard holds it:
-    // Ctrl+C after Ctrl+A hands on the same bytes.
+    // Ctrl+C after Ctrl+A hands on the same copy.
     std::weak_ptr<const ClipboardText> offered_;
-    // A read-only box's whole text, made ready for the clipboard as it is set:
-    // selecting all and copying is what such a box is for.
-    std::shared_ptr<const ClipboardText> wholeText_;
     bool readOnly_ = false;
     bool caretShown_ = true;
     bool selecting_ = false;

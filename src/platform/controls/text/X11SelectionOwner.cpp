@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -98,8 +99,7 @@ private:
         xcb_selection_request_event_t request;
         xcb_atom_t property;
         xcb_atom_t type;
-        QByteArray bytes;
-        qsizetype sent;
+        ClipboardText::Utf8Reader reader;
         Clock::time_point lastTaken;
     };
 
@@ -382,20 +382,29 @@ bool X11SelectionOwner::give(const xcb_selection_request_event_t &request, xcb_a
     else if (target != atoms_[kUtf8String] && target != atoms_[kPlainUtf8] &&
              target != atoms_[kPlain] && target != kString)
         return false;
-    QByteArray bytes = owned_[mode]->utf8();
-    if (bytes.size() <= piece_) {
+    const std::shared_ptr<const ClipboardText> &text = owned_[mode];
+    std::optional<ClipboardText::Utf8Reader> reader;
+    try {
+        reader.emplace(text, piece_);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    // A unit is three bytes at most: a text this short is one piece.
+    if (text->size() <= piece_ / 3) {
+        const QByteArrayView bytes = reader->next();
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, type,
-                            8, bytes.size(), bytes.constData());
+                            8, bytes.size(), bytes.data());
         return true;
     }
     // The reader deletes the property to ask for each next piece, and its window's
     // end is its transfer's: both must reach us before it learns of the transfer.
     const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, request.requestor, XCB_CW_EVENT_MASK, &events);
-    const auto size = static_cast<std::uint32_t>(std::min<qsizetype>(bytes.size(), UINT32_MAX));
+    const auto size =
+        static_cast<std::uint32_t>(std::min<qsizetype>(text->leastUtf8Size(), UINT32_MAX));
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
                         atoms_[kIncr], 32, 1, &size);
-    transfers_.push_back({request, property, type, std::move(bytes), 0, Clock::now()});
+    transfers_.push_back({request, property, type, std::move(*reader), Clock::now()});
     return true;
 }
 
@@ -406,13 +415,12 @@ void X11SelectionOwner::sendNextPiece(xcb_window_t requestor, xcb_atom_t propert
     const auto transfer = std::find_if(transfers_.begin(), transfers_.end(), isThis);
     if (transfer == transfers_.end())
         return;
-    const qsizetype piece = std::min(piece_, transfer->bytes.size() - transfer->sent);
+    const QByteArrayView piece = transfer->reader.next();
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, transfer->type, 8,
-                        piece, transfer->bytes.constData() + transfer->sent);
-    transfer->sent += piece;
+                        piece.size(), piece.data());
     transfer->lastTaken = Clock::now();
     // An empty piece tells the reader that the copy is complete.
-    if (piece == 0)
+    if (piece.isEmpty())
         endTransfers(isThis);
 }
 
