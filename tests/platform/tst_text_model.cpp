@@ -426,10 +426,10 @@ private slots:
         QFETCH(qsizetype, from);
         QFETCH(qsizetype, to);
         QFETCH(qsizetype, largestPiece);
-        const auto copy = std::make_shared<platform::ClipboardText>(text, from, to, 1);
+        const platform::ClipboardText copy(text, from, to, 1);
         const QByteArray expected = platform::withLineFeeds(text.sliced(from, to - from)).toUtf8();
-        QCOMPARE(copy->utf8(), expected);
-        QVERIFY(copy->leastUtf8Size() <= expected.size());
+        QCOMPARE(copy.utf8(), expected);
+        QVERIFY(copy.leastUtf8Size() <= expected.size());
 
         platform::ClipboardText::Utf8Reader reader(copy, largestPiece);
         QByteArray read;
@@ -440,6 +440,46 @@ private slots:
         }
         QVERIFY(reader.atEnd());
         QCOMPARE(read, expected);
+    }
+
+    // A copy of an editable box's text lets go of it once a copy of its own is made,
+    // small at once, large on a thread of its own, so that the box's next edit
+    // copies nothing; a read-only box's text it keeps sharing.
+    void copyLetsGoOfAnEditableText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("from");
+        QTest::addColumn<qsizetype>("to");
+        QTest::addColumn<platform::ClipboardText::Sharing>("sharing");
+        QTest::addColumn<bool>("shared");
+        using Sharing = platform::ClipboardText::Sharing;
+        const QString large = QStringLiteral("0x41,\r\n\U0001F600").repeated(300'000);
+        QTest::newRow("small part, editable")
+            << large << qsizetype(5) << qsizetype(12) << Sharing::UntilCopied << false;
+        QTest::newRow("large, editable")
+            << large << qsizetype(0) << large.size() << Sharing::UntilCopied << false;
+        QTest::newRow("large part, editable")
+            << large << qsizetype(7) << large.size() - 3 << Sharing::UntilCopied << false;
+        QTest::newRow("large, read-only")
+            << large << qsizetype(0) << large.size() << Sharing::Always << true;
+    }
+    void copyLetsGoOfAnEditableText() {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, from);
+        QFETCH(qsizetype, to);
+        QFETCH(platform::ClipboardText::Sharing, sharing);
+        QFETCH(bool, shared);
+        // The table keeps the text it gives: this one is the box's alone.
+        text = QString(text.constData(), text.size());
+        const platform::ClipboardText copy(text, from, to, 1, sharing);
+        const QString expected = platform::withLineFeeds(text.sliced(from, to - from));
+        QCOMPARE(copy.withLineFeeds(), expected);
+        if (shared) {
+            QVERIFY(!text.isDetached());
+        } else {
+            QTRY_VERIFY(text.isDetached());
+        }
+        QCOMPARE(copy.withLineFeeds(), expected);
+        QCOMPARE(copy.utf8(), expected.toUtf8());
     }
 
     // A large paste over the whole text takes the copy made on another thread as

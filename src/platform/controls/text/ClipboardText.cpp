@@ -5,6 +5,8 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace platform {
 
@@ -60,46 +62,40 @@ QString withLineFeeds(QStringView text) {
     return folded;
 }
 
-ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64 revision)
-    : source_(std::move(text))
-    , from_(from)
-    , to_(to)
-    , revision_(revision) {}
+// The text a copy reads, never changed once made.
+struct ClipboardText::Kept {
+    QString text;
+    // Where the selection starts in `text`.
+    qsizetype start;
+};
 
-ClipboardText::~ClipboardText() {
-    // A text that an edit of the box has left to this alone may be hundreds of
-    // megabytes: another thread hands it back to the system, so that the next
-    // selection does not wait for it. Without one, it is freed here.
-    if (source_.size() < kLargeText || !source_.isDetached())
-        return;
-    try {
-        startApart(kThreadName, [text = std::move(source_)] {});
-    } catch (const std::bad_alloc &) {
-    }
-}
+struct ClipboardText::Slot {
+    std::mutex mutex;
+    std::shared_ptr<const Kept> kept;
+    std::atomic<bool> cancelled = false;
+};
 
-QStringView ClipboardText::text() const {
-    return QStringView(source_).sliced(from_, to_ - from_);
-}
+namespace {
 
-char *ClipboardText::writeUtf8(qsizetype *position, char *out, qsizetype room,
-                               std::vector<char16_t> &folded) const {
-    const QStringView source(source_);
+// Writes the UTF-8 of `text` from `*position` on, up to `room` bytes of it, to
+// `out`; moves `*position` past the units written and returns the bytes' end.
+char *writeUtf8(QStringView text, qsizetype *position, char *out, qsizetype room,
+                std::vector<char16_t> &folded) {
     const char *const end = out + room;
     qsizetype at = *position;
     // A unit takes three bytes at most (a surrogate pair four for its two): each
     // round writes what surely fits in the room left, until a unit may not.
-    while (at < to_) {
+    while (at < text.size()) {
         qsizetype units =
-            std::min<qsizetype>({to_ - at, (end - out) / 3, qsizetype(folded.size())});
-        if (units > 0 && at + units < to_ && source[at + units - 1].isHighSurrogate() &&
-            source[at + units].isLowSurrogate())
+            std::min<qsizetype>({text.size() - at, (end - out) / 3, qsizetype(folded.size())});
+        if (units > 0 && at + units < text.size() && text[at + units - 1].isHighSurrogate() &&
+            text[at + units].isLowSurrogate())
             --units;
         if (units == 0)
             break;
-        const char16_t after = at + units < to_ ? source[at + units].unicode() : 0;
+        const char16_t after = at + units < text.size() ? text[at + units].unicode() : 0;
         const char16_t *const foldedEnd =
-            copyWithLineFeeds(source.sliced(at, units), after, folded.data());
+            copyWithLineFeeds(text.sliced(at, units), after, folded.data());
         QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
         out = utf8.appendToBuffer(out, QStringView(folded.data(), foldedEnd - folded.data()));
         at += units;
@@ -108,25 +104,80 @@ char *ClipboardText::writeUtf8(qsizetype *position, char *out, qsizetype room,
     return out;
 }
 
+} // namespace
+
+ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64 revision,
+                             Sharing sharing)
+    : slot_(std::make_shared<Slot>())
+    , from_(from)
+    , to_(to)
+    , revision_(revision) {
+    if (sharing == Sharing::UntilCopied && to - from < kLargeText) {
+        slot_->kept = std::make_shared<const Kept>(Kept{text.sliced(from, to - from), 0});
+        return;
+    }
+    slot_->kept = std::make_shared<const Kept>(Kept{std::move(text), from});
+    if (sharing == Sharing::Always)
+        return;
+    startApart(kThreadName, [slot = slot_, shared = slot_->kept, from, to] {
+        if (slot->cancelled.load(std::memory_order_relaxed))
+            return;
+        try {
+            auto own = std::make_shared<const Kept>(
+                Kept{QString(shared->text.constData() + from, to - from), 0});
+            const std::lock_guard lock(slot->mutex);
+            slot->kept = std::move(own);
+        } catch (const std::bad_alloc &) {
+            // The box's text stays shared, and an edit there copies it.
+        }
+    });
+}
+
+ClipboardText::~ClipboardText() {
+    slot_->cancelled = true;
+    // A text that an edit of the box has left to this alone may be hundreds of
+    // megabytes: another thread hands it back to the system, so that the next
+    // selection does not wait for it. Without one, it is freed here.
+    if (size() < kLargeText)
+        return;
+    try {
+        startApart(kThreadName, [slot = std::move(slot_)] {});
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+ClipboardText::Held ClipboardText::held() const {
+    Held held;
+    {
+        const std::lock_guard lock(slot_->mutex);
+        held.keeper_ = slot_->kept;
+    }
+    held.text_ = QStringView(held.keeper_->text).sliced(held.keeper_->start, size());
+    return held;
+}
+
+QString ClipboardText::withLineFeeds() const {
+    return platform::withLineFeeds(held().text());
+}
+
 QByteArray ClipboardText::utf8() const {
     QByteArray bytes(size() * 3, Qt::Uninitialized);
     std::vector<char16_t> folded(kChunk);
-    qsizetype position = from_;
-    bytes.truncate(writeUtf8(&position, bytes.data(), bytes.size(), folded) - bytes.data());
+    qsizetype position = 0;
+    bytes.truncate(writeUtf8(held().text(), &position, bytes.data(), bytes.size(), folded) -
+                   bytes.data());
     bytes.squeeze();
     return bytes;
 }
 
-ClipboardText::Utf8Reader::Utf8Reader(std::shared_ptr<const ClipboardText> text,
-                                      qsizetype largestPiece)
-    : text_(std::move(text))
-    , position_(text_->from_)
+ClipboardText::Utf8Reader::Utf8Reader(const ClipboardText &text, qsizetype largestPiece)
+    : held_(text.held())
     , piece_(std::max<qsizetype>(largestPiece, 8), Qt::Uninitialized)
     , folded_(kChunk) {}
 
 QByteArrayView ClipboardText::Utf8Reader::next() {
     char *const begin = piece_.data();
-    const char *const end = text_->writeUtf8(&position_, begin, piece_.size(), folded_);
+    const char *const end = writeUtf8(held_.text(), &position_, begin, piece_.size(), folded_);
     return QByteArrayView(begin, end - begin);
 }
 
@@ -141,7 +192,7 @@ QVariant ClipboardMimeData::retrieveData(const QString &type, QMetaType preferre
     if (type != kPlainText && type != kUtf8Text)
         return {};
     if (preferred.id() == QMetaType::QString)
-        return withLineFeeds(text_->text());
+        return text_->withLineFeeds();
     return text_->utf8();
 }
 

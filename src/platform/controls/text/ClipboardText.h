@@ -1,7 +1,7 @@
 // What a copy hands to other programs: the selected text with LF for every CR LF,
-// in UTF-8 as the clipboard carries text on X11 and Wayland. It shares the box's own
-// text and makes its bytes a piece at a time as a reader takes them, so that a
-// selection of hundreds of megabytes costs no second copy of it, and neither
+// in UTF-8 as the clipboard carries text on X11 and Wayland. It shares a read-only
+// box's own text and makes its bytes a piece at a time as a reader takes them, so
+// that a selection of hundreds of megabytes costs no second copy of it, and neither
 // selecting, copying nor another program reading the clipboard holds up the window.
 // Windows carries UTF-16 with CR LF, which the clipboard's owner writes from the
 // text itself when a reader asks for it.
@@ -28,10 +28,16 @@ char16_t *copyWithLineFeeds(QStringView text, char16_t after, char16_t *out);
 char16_t *copyWithCrLf(QStringView text, char16_t *out);
 
 class ClipboardText {
+    struct Kept;
+
 public:
-    // Shares `text`: a text box's text, unchanged for as long as this lives, holds the
-    // copy at no cost.
-    ClipboardText(QString text, qsizetype from, qsizetype to, quint64 revision);
+    // Whether the copy shares the box's text for as long as it lives, as a read-only
+    // box's text never changes, or only until a thread of its own has copied the
+    // selection: an edit of the box then costs no copy of the whole text there.
+    enum class Sharing { Always, UntilCopied };
+
+    ClipboardText(QString text, qsizetype from, qsizetype to, quint64 revision,
+                  Sharing sharing = Sharing::Always);
     ~ClipboardText();
     ClipboardText(const ClipboardText &) = delete;
     ClipboardText &operator=(const ClipboardText &) = delete;
@@ -41,40 +47,51 @@ public:
         return from == from_ && to == to_ && revision == revision_;
     }
     [[nodiscard]] qsizetype size() const { return to_ - from_; }
-    // The text itself, CR LF as it is.
-    [[nodiscard]] QStringView text() const;
+
+    // The text, CR LF as it is, kept for as long as this is.
+    class Held {
+    public:
+        [[nodiscard]] QStringView text() const { return text_; }
+
+    private:
+        friend class ClipboardText;
+        std::shared_ptr<const Kept> keeper_;
+        QStringView text_;
+    };
+    [[nodiscard]] Held held() const;
+    // The text with LF for every CR LF, as a paste takes it.
+    [[nodiscard]] QString withLineFeeds() const;
     // No fewer bytes than the UTF-8 has: a CR LF folds two units into one byte, and
     // every other unit is one byte or more.
     [[nodiscard]] qsizetype leastUtf8Size() const { return (size() + 1) / 2; }
     // All the bytes at once, for a copy small enough to have them made whole.
     [[nodiscard]] QByteArray utf8() const;
 
-    // Reads the bytes a piece at a time, from a thread of any one reader's own: an X11
-    // reader takes them by INCR, a Wayland one through a pipe.
+    // Reads the bytes a piece at a time, on one thread: an X11 reader takes them by
+    // INCR, a Wayland one through a pipe.
     class Utf8Reader {
     public:
         // The room for a piece, `largestPiece` bytes and at least 8, is taken here: a
         // reader that cannot have it throws std::bad_alloc at once.
-        Utf8Reader(std::shared_ptr<const ClipboardText> text, qsizetype largestPiece);
+        Utf8Reader(const ClipboardText &text, qsizetype largestPiece);
         // The next bytes, at most largestPiece of them, valid until the next call;
         // empty once all are read. A surrogate pair is never cut apart.
         [[nodiscard]] QByteArrayView next();
-        [[nodiscard]] bool atEnd() const { return position_ == text_->to_; }
+        [[nodiscard]] bool atEnd() const { return position_ == held_.text().size(); }
 
     private:
-        std::shared_ptr<const ClipboardText> text_;
-        qsizetype position_;
+        Held held_;
+        qsizetype position_ = 0;
         QByteArray piece_;
         std::vector<char16_t> folded_;
     };
 
 private:
-    // Writes the bytes from `*position` on, up to `room` of them, to `out`; moves
-    // `*position` past the units written and returns the bytes' end.
-    char *writeUtf8(qsizetype *position, char *out, qsizetype room,
-                    std::vector<char16_t> &folded) const;
+    // Where the selected text is kept, and the copy that takes the place of the
+    // box's text once made.
+    struct Slot;
 
-    QString source_;
+    std::shared_ptr<Slot> slot_;
     qsizetype from_;
     qsizetype to_;
     quint64 revision_;

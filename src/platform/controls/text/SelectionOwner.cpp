@@ -34,7 +34,7 @@ bool SelectionOwner::fetch(QClipboard::Mode mode, QObject *viewer, Pasted take) 
     std::function<std::optional<QString>()> read;
     if (std::shared_ptr<const ClipboardText> own = offered(mode)) {
         read = [own = std::move(own)]() -> std::optional<QString> {
-            return withLineFeeds(own->text());
+            return own->withLineFeeds();
         };
     } else {
         read = readerOfOthers(mode);

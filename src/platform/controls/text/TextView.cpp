@@ -737,8 +737,9 @@ bool TextView::offerSelection(QClipboard::Mode mode) {
     std::shared_ptr<const ClipboardText> text = offered_.lock();
     try {
         if (!text || !text->holds(from, to, document_.revision())) {
-            text =
-                std::make_shared<ClipboardText>(document_.text(), from, to, document_.revision());
+            text = std::make_shared<ClipboardText>(document_.text(), from, to, document_.revision(),
+                                                   readOnly_ ? ClipboardText::Sharing::Always
+                                                             : ClipboardText::Sharing::UntilCopied);
             offered_ = text;
         }
     } catch (const std::bad_alloc &) {

@@ -50,7 +50,8 @@ bool openClipboard(HWND owner) {
 
 // The text as the Windows clipboard carries it: UTF-16 with CR LF, ending in a NUL.
 HGLOBAL render(const ClipboardText &text) {
-    const QStringView source = text.text();
+    const ClipboardText::Held held = text.held();
+    const QStringView source = held.text();
     const qsizetype units = sizeWithCrLf(source) + 1;
     const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(units) * sizeof(char16_t));
     if (!memory)

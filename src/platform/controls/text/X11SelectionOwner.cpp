@@ -385,7 +385,7 @@ bool X11SelectionOwner::give(const xcb_selection_request_event_t &request, xcb_a
     const std::shared_ptr<const ClipboardText> &text = owned_[mode];
     std::optional<ClipboardText::Utf8Reader> reader;
     try {
-        reader.emplace(text, piece_);
+        reader.emplace(*text, piece_);
     } catch (const std::bad_alloc &) {
         return false;
     }
