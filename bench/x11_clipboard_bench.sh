@@ -42,6 +42,9 @@ read_clipboard() { xclip -o -selection clipboard >"$work/$1"; }
 copied_back() {
     press "$1"
     xdotool key ctrl+a ctrl+c
+    # Until a paste has arrived the box's copy changes nothing, and the other
+    # program, which offers no TIMESTAMP, still holds the clipboard.
+    xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx TIMESTAMP || return 1
     read_clipboard got && same "$2" got
 }
 reads_back() { wait_for 300 copied_back "$1" "$2"; }
