@@ -14,6 +14,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef _WIN32
@@ -25,6 +26,23 @@ namespace {
 int fail(const std::string &message) {
     std::fprintf(stderr, "hexloom-format: %s\n", message.c_str());
     return 2;
+}
+
+// Whether the output is the very file the input is read from: the array would be
+// read back as more input, without end when appended. A named output is written
+// elsewhere first, so only a descriptor written as it stands can be the input.
+bool isItsOwnInput(int input, int output) {
+#ifdef _WIN32
+    // Windows' fstat() gives every file the same inode number.
+    (void)input;
+    (void)output;
+    return false;
+#else
+    struct stat read {};
+    struct stat written {};
+    return fstat(input, &read) == 0 && fstat(output, &written) == 0 && S_ISREG(read.st_mode) &&
+           read.st_dev == written.st_dev && read.st_ino == written.st_ino;
+#endif
 }
 
 int run(const cli::Options &options) {
@@ -48,6 +66,10 @@ int run(const cli::Options &options) {
     streams.output = output->fd();
     streams.outputName = output->name();
     streams.progress = cli::progressWanted(STDERR_FILENO, output->fd());
+    if (isItsOwnInput(streams.input, output->fd())) {
+        fail(streams.inputName + " is the output too: its array would be read back as input");
+        return 2;
+    }
 
     if (cli::formatStream(options, streams) != 0) {
         if (const auto warning = output->abandon())

@@ -171,6 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         ShellUse{"input_file_replaced_by_its_array", Files{{"a.txt", "0a0b"}},
                  "\"$F\" --lf a.txt a.txt", 0, "", "", Files{{"a.txt", kArrayLf}}},
+        // Read back as more input, the array would grow until the disk is full.
+        ShellUse{"appended_to_its_input_refused", Files{{"a.txt", "0a0b"}}, "\"$F\" a.txt >> a.txt",
+                 2, "", "'a.txt' is the output too", Files{{"a.txt", "0a0b"}}},
+        ShellUse{"standard_input_appended_to_refused", Files{{"a.txt", "0a0b"}},
+                 "\"$F\" < a.txt >> a.txt", 2, "", "standard input is the output too",
+                 Files{{"a.txt", "0a0b"}}},
+        ShellUse{"its_input_through_dev_stdout_refused", Files{{"a.txt", "0a0b"}},
+                 "\"$F\" --from binary a.txt /dev/stdout >> a.txt", 2, "",
+                 "'a.txt' is the output too", Files{{"a.txt", "0a0b"}}},
+        ShellUse{"input_emptied_by_the_shell_refused", Files{{"a.txt", "0a0b"}},
+                 "\"$F\" a.txt > a.txt", 2, "", "'a.txt' is the output too", Files{{"a.txt", ""}}},
         ShellUse{"utf8_file_with_a_mark",
                  Files{{"in.txt", "\xEF\xBB\xBF"
                                   "0a0b"}},
