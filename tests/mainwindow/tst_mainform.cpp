@@ -9,6 +9,7 @@
 #include "threads/SuspendableThread.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
@@ -259,32 +260,58 @@ private slots:
     }
 
     // Only the ASCII digits: other scripts' digits, such as the full-width ones a
-    // Chinese input method types, are dropped whether typed or committed, and a
-    // commit holding any of them is dropped whole.
+    // Chinese input method types, are dropped whether typed, committed or pasted,
+    // and a commit or paste holding any of them is dropped whole.
     void numberBoxTakesOnlyAsciiDigits_data() {
         QTest::addColumn<QString>("entered");
-        QTest::addColumn<bool>("committed"); // by an input method, else typed as a key
+        QTest::addColumn<QString>("how"); // typed as a key, committed by an input method, pasted
         QTest::addColumn<QString>("text");
-        QTest::newRow("typed-ascii-digit") << "7" << false << "107";
-        QTest::newRow("typed-full-width-digit") << "５" << false << "10";
-        QTest::newRow("typed-arabic-indic-digit") << "٣" << false << "10";
-        QTest::newRow("committed-ascii-digits") << "72" << true << "1072";
-        QTest::newRow("committed-full-width-digit") << "５" << true << "10";
-        QTest::newRow("committed-mixed-digits") << "7５" << true << "10";
-        QTest::newRow("committed-minus-not-at-start") << "-" << true << "10";
+        QTest::newRow("typed-ascii-digit") << "7"
+                                           << "typed"
+                                           << "107";
+        QTest::newRow("typed-full-width-digit") << "５"
+                                                << "typed"
+                                                << "10";
+        QTest::newRow("typed-arabic-indic-digit") << "٣"
+                                                  << "typed"
+                                                  << "10";
+        QTest::newRow("committed-ascii-digits") << "72"
+                                                << "committed"
+                                                << "1072";
+        QTest::newRow("committed-full-width-digit") << "５"
+                                                    << "committed"
+                                                    << "10";
+        QTest::newRow("committed-mixed-digits") << "7５"
+                                                << "committed"
+                                                << "10";
+        QTest::newRow("committed-minus-not-at-start") << "-"
+                                                      << "committed"
+                                                      << "10";
+        QTest::newRow("pasted-ascii-digits") << "72"
+                                             << "pasted"
+                                             << "1072";
+        QTest::newRow("pasted-letters") << "7x"
+                                        << "pasted"
+                                        << "10";
+        QTest::newRow("pasted-minus-not-at-start") << "-5"
+                                                   << "pasted"
+                                                   << "10";
     }
 
     void numberBoxTakesOnlyAsciiDigits() {
         QFETCH(QString, entered);
-        QFETCH(bool, committed);
+        QFETCH(QString, how);
         QFETCH(QString, text);
         auto *box = window()->bsknnumedt_byte_per_line;
         box->setFocus();
         box->end(false);
-        if (committed) {
+        if (how == QLatin1String("committed")) {
             QInputMethodEvent commit;
             commit.setCommitString(entered);
             QApplication::sendEvent(box, &commit);
+        } else if (how == QLatin1String("pasted")) {
+            QGuiApplication::clipboard()->setText(entered);
+            box->paste();
         } else {
             const auto key = Qt::Key(entered.at(0).unicode());
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, entered);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include <algorithm>
 
@@ -11,6 +12,11 @@ namespace platform {
 IntegerEdit::IntegerEdit(QWidget *parent)
     : QLineEdit(parent) {
     setMaxLength(7);
+    // What a key or an input method types is checked below, with a beep; the rest
+    // (a paste, a middle click, a drop) is let in only where the whole text stays
+    // a number being written.
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), this));
     connect(this, &QLineEdit::textChanged, this, &IntegerEdit::takeValueFromText);
     setValue(0);
 }

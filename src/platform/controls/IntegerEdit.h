@@ -1,5 +1,5 @@
-// A box for one whole number: the digits 0-9 and a leading minus sign only, typed
-// or committed by an input method, at most seven characters, no bounds. Its value follows the text
+// A box for one whole number: the digits 0-9 and a leading minus sign only, typed,
+// committed by an input method or pasted, at most seven characters, no bounds. Its value follows the text
 // whenever the text reads as a whole number and comes back into the text when the box loses the
 // focus.
 #pragma once
