@@ -4,13 +4,14 @@
 # Usage: tools/install-deps.sh build|test|PACKAGE...
 set -eu
 packages="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          qt6-translations-l10n fonts-noto-cjk fonts-dejavu-core libcli11-dev libxcb1-dev libhwy-dev"
+          qt6-translations-l10n fonts-noto-cjk fonts-dejavu-core libcli11-dev libxcb1-dev libhwy-dev
+          qt6-base-private-dev libwayland-dev"
 case "${1:-build}" in
 build) ;;
 test)
     packages="$packages googletest libgtest-dev clang libclang-rt-14-dev
               xvfb xauth x11-utils xdotool xclip xsel xxd bsdextrautils tcpdump python3 procps
-              qt6-base-private-dev dbus at-spi2-core python3-pyatspi
+              dbus at-spi2-core python3-pyatspi weston qt6-wayland wl-clipboard xcompmgr
               binutils-mingw-w64-x86-64 icoutils desktop-file-utils appstream" ;;
 *) packages="$*" ;;
 esac

@@ -6,8 +6,9 @@
 #                        random-event test and the real program under Xvfb, closed in
 #                        the middle of a conversion.
 #   tools/test.sh --all  all of that, then the real program over the accessibility
-#                        bus, the threads under ThreadSanitizer, the Windows build
-#                        under wine and the Debian package: what CI runs.
+#                        bus and on weston (Wayland), the threads under
+#                        ThreadSanitizer, the Windows build under wine and the
+#                        Debian package: what CI runs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
@@ -39,6 +40,10 @@ $all || exit 0
 
 # What a screen reader reads of the real program, over an AT-SPI bus of its own.
 "$top/tests/app/accessibility_test.sh" "$top/build/src/app/hexloom"
+
+# The real program on Wayland, on weston in an Xvfb of its own: its translucency as
+# the compositor shows it, and the clipboard at 64 MiB, read as hexloom-format writes.
+"$top/tests/app/wayland_test.sh" "$top/build/src/app/hexloom" "$top/build/src/cli/hexloom-format"
 
 # The threads under ThreadSanitizer, with suppressions for Qt's own calls only: the
 # canary test passes only when a race of ours is still reported.

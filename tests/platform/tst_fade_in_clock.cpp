@@ -39,11 +39,11 @@ class tst_FadeInClock : public QObject {
 private slots:
     void fadesInThoughTheWallClockIsSetBack() {
         QWidget window;
-        new platform::FadeIn(&window, 234);
+        auto *fade = new platform::FadeIn(&window, 234);
         window.show();
-        QCOMPARE(window.windowOpacity(), 0.0);
+        QCOMPARE(fade->opacity(), 0.0);
         wallClockBehindSeconds = 3600;
-        QTRY_VERIFY(qAbs(window.windowOpacity() - 234 / 255.0) < 1e-3);
+        QTRY_VERIFY(qAbs(fade->opacity() - 234 / 255.0) < 1e-3);
     }
 
     void cleanup() { wallClockBehindSeconds = 0; }

@@ -9,6 +9,7 @@
 #include "skin/WindowEffects.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -27,23 +28,61 @@ private slots:
         QCOMPARE(platform::fadeInSteps(10), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     }
 
-    // Shown, the window starts transparent and comes to its opacity in steps.
+    // Shown, the window starts transparent and comes to its opacity in steps, by
+    // the window's opacity or by the surface's pixels as the platform allows.
+    void fadesInWhenShown_data() {
+        QTest::addColumn<platform::OpacityCarrier>("carrier");
+        QTest::newRow("window") << platform::OpacityCarrier::Window;
+        QTest::newRow("surface") << platform::OpacityCarrier::Surface;
+    }
+
     void fadesInWhenShown() {
+        QFETCH(platform::OpacityCarrier, carrier);
         QWidget window;
-        new platform::FadeIn(&window, 234);
+        auto *fade = new platform::FadeIn(&window, 234, carrier);
         window.show();
-        QCOMPARE(window.windowOpacity(), 0.0);
+        QCOMPARE(fade->opacity(), 0.0);
         QList<qreal> seen{0.0};
         QElapsedTimer clock;
         clock.start();
-        while (window.windowOpacity() < 234 / 255.0 - 1e-9 && clock.elapsed() < 2000) {
+        while (fade->opacity() < 234 / 255.0 - 1e-9 && clock.elapsed() < 2000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            if (!qFuzzyCompare(seen.back() + 1, window.windowOpacity() + 1))
-                seen << window.windowOpacity();
+            if (!qFuzzyCompare(seen.back() + 1, fade->opacity() + 1))
+                seen << fade->opacity();
         }
         QCOMPARE(seen.size(), 17);
         QVERIFY(qAbs(seen.back() - 234 / 255.0) < 1e-3);
         QVERIFY(clock.elapsed() >= 16 * 5);
+        // Where the platform cannot blend a window, asking it to warns and does nothing.
+        if (carrier == platform::OpacityCarrier::Surface)
+            QCOMPARE(window.windowOpacity(), 1.0);
+    }
+
+    // The surface carries the opacity in its alpha channel: the window and its
+    // children are painted at it over a transparent background, premultiplied, as
+    // the compositor takes them.
+    void surfaceCarriesTheOpacity() {
+        QWidget window;
+        window.resize(40, 30);
+        window.setAutoFillBackground(true);
+        window.setPalette(QColor(200, 100, 50));
+        auto *child = new QWidget(&window);
+        child->setGeometry(20, 0, 20, 30);
+        child->setAutoFillBackground(true);
+        child->setPalette(QColor(255, 255, 255));
+        auto *fade = new platform::FadeIn(&window, 234, platform::OpacityCarrier::Surface);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(fade->opacity() > 234 / 255.0 - 1e-9);
+        QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+        QImage surface(window.size(), QImage::Format_ARGB32_Premultiplied);
+        surface.fill(Qt::transparent);
+        window.render(&surface);
+        const auto blended = [](int channel) { return qRound(channel * 234 / 255.0); };
+        QCOMPARE(QColor::fromRgba(surface.pixel(5, 5)),
+                 QColor::fromRgba(qRgba(blended(200), blended(100), blended(50), 234)));
+        QCOMPARE(QColor::fromRgba(surface.pixel(30, 5)),
+                 QColor::fromRgba(qRgba(234, 234, 234, 234)));
     }
 
     void centring() {

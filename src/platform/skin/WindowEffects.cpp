@@ -1,6 +1,8 @@
 #include "skin/WindowEffects.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -22,18 +24,43 @@ QPoint centredPosition(QRect monitor, QSize outer) {
             monitor.top() + monitor.height() / 2 - outer.height() / 2};
 }
 
-FadeIn::FadeIn(QWidget *window, int target)
+OpacityCarrier opacityCarrierOfPlatform() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform == QLatin1String("windows")
+               ? OpacityCarrier::Window
+               : OpacityCarrier::Surface;
+}
+
+FadeIn::FadeIn(QWidget *window, int target, OpacityCarrier carrier)
     : QObject(window)
     , window_(window)
     , steps_(fadeInSteps(target)) {
-    window->setWindowOpacity(target / 255.0);
+    if (carrier == OpacityCarrier::Surface) {
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        // The effect paints the window with its children into a pixmap, then that
+        // at the opacity into the surface.
+        surface_ = new QGraphicsOpacityEffect(window);
+        window->setGraphicsEffect(surface_);
+    }
+    show(target);
     window->installEventFilter(this);
+}
+
+qreal FadeIn::opacity() const {
+    return surface_ ? surface_->opacity() : window_->windowOpacity();
+}
+
+void FadeIn::show(int opacity) {
+    if (surface_)
+        surface_->setOpacity(opacity / 255.0);
+    else
+        window_->setWindowOpacity(opacity / 255.0);
 }
 
 bool FadeIn::eventFilter(QObject *, QEvent *event) {
     if (event->type() == QEvent::Show) {
         next_ = 0;
-        window_->setWindowOpacity(steps_[next_++] / 255.0);
+        show(steps_[next_++]);
         sinceLastStep_.start();
         if (!timer_)
             timer_ = startTimer(1, Qt::PreciseTimer);
@@ -45,7 +72,7 @@ void FadeIn::timerEvent(QTimerEvent *) {
     if (sinceLastStep_.elapsed() <= 5)
         return;
     sinceLastStep_.start();
-    window_->setWindowOpacity(steps_[next_++] / 255.0);
+    show(steps_[next_++]);
     if (next_ == steps_.size()) {
         killTimer(timer_);
         timer_ = 0;

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class QGraphicsOpacityEffect;
 class QWidget;
 
 namespace platform {
@@ -21,21 +22,36 @@ namespace platform {
 // Where a window of outer size `outer` stands centred on `monitor`.
 [[nodiscard]] QPoint centredPosition(QRect monitor, QSize outer);
 
+// What makes a window translucent. X11 (through its compositing manager) and
+// Windows blend a window by an opacity the window asks for; Wayland has no such
+// request, so there the window's surface has an alpha channel and its pixels are
+// painted at the opacity, which the compositor blends the same way.
+enum class OpacityCarrier { Window, Surface };
+[[nodiscard]] OpacityCarrier opacityCarrierOfPlatform();
+
 // Fades `window` in each time it is shown, one step whenever more than 5 ms have
 // passed since the last, then holds it at `target`. The time is the monotonic
-// clock's: a wall clock set back would hold the window transparent.
+// clock's: a wall clock set back would hold the window transparent. Made before
+// the window's native window, as a surface with an alpha channel is chosen then.
 class FadeIn : public QObject {
     Q_OBJECT
 
 public:
-    FadeIn(QWidget *window, int target);
+    FadeIn(QWidget *window, int target, OpacityCarrier carrier = opacityCarrierOfPlatform());
+
+    // The opacity the window is shown at now, whichever carries it.
+    [[nodiscard]] qreal opacity() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    void show(int opacity);
+
     QWidget *window_;
+    // Null where the window carries the opacity.
+    QGraphicsOpacityEffect *surface_ = nullptr;
     std::vector<int> steps_;
     std::size_t next_ = 0;
     int timer_ = 0;

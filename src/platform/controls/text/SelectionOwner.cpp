@@ -1,9 +1,12 @@
 #include "controls/text/SelectionOwner.h"
 
+#include "controls/text/PlatformOwners.h"
+
 #include "threads/StartApart.h"
 #include "threads/UiHandoff.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace platform {
 
@@ -20,6 +23,21 @@ void endOwner() {
 }
 
 } // namespace
+
+std::unique_ptr<SelectionOwner> SelectionOwner::make() {
+    // Other platforms, offscreen among them, have a clipboard of their own.
+    const QString platform = QGuiApplication::platformName();
+#ifdef Q_OS_WIN
+    if (platform == QLatin1String("windows"))
+        return makeWindowsClipboardOwner();
+#else
+    if (platform == QLatin1String("xcb"))
+        return makeX11SelectionOwner();
+    if (platform == QLatin1String("wayland"))
+        return makeWaylandClipboardOwner();
+#endif
+    return nullptr;
+}
 
 SelectionOwner *SelectionOwner::instance() {
     if (!ownerTried) {

@@ -4,6 +4,7 @@
 // thread never renders a copy, and a copy made just before another need not be
 // written at all. A paste reads the clipboard on a thread of its own too.
 #include "controls/text/SelectionOwner.h"
+#include "controls/text/PlatformOwners.h"
 
 #include "threads/UiHandoff.h"
 
@@ -300,10 +301,7 @@ void WindowsClipboardOwner::renderBeforeLeaving() {
 
 } // namespace
 
-std::unique_ptr<SelectionOwner> SelectionOwner::make() {
-    // Other platforms, offscreen among them, have a clipboard of their own.
-    if (QGuiApplication::platformName() != QLatin1String("windows"))
-        return nullptr;
+std::unique_ptr<SelectionOwner> makeWindowsClipboardOwner() {
     auto owner = std::make_unique<WindowsClipboardOwner>();
     if (!owner->ready())
         return nullptr;

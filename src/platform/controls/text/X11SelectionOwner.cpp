@@ -3,6 +3,7 @@
 // goes to its reader a piece at a time (INCR), so the server is never kept long
 // by one request either.
 #include "controls/text/SelectionOwner.h"
+#include "controls/text/PlatformOwners.h"
 #include "controls/text/X11SelectionReader.h"
 
 #include <QCoreApplication>
@@ -469,9 +470,7 @@ xcb_atom_t X11SelectionOwner::selectionOf(int mode) const {
 
 } // namespace
 
-std::unique_ptr<SelectionOwner> SelectionOwner::make() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
+std::unique_ptr<SelectionOwner> makeX11SelectionOwner() {
     return X11SelectionOwner::connect();
 }
 
