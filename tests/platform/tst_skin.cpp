@@ -9,7 +9,6 @@
 #include "skin/WindowEffects.h"
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -53,36 +52,13 @@ private slots:
         QCOMPARE(seen.size(), 17);
         QVERIFY(qAbs(seen.back() - 234 / 255.0) < 1e-3);
         QVERIFY(clock.elapsed() >= 16 * 5);
-        // Where the platform cannot blend a window, asking it to warns and does nothing.
-        if (carrier == platform::OpacityCarrier::Surface)
+        // Where the platform cannot blend a window, asking it to warns and does
+        // nothing; the surface has an alpha channel instead. What the compositor
+        // makes of it, tests/app/wayland_test.sh reads from its screenshot.
+        if (carrier == platform::OpacityCarrier::Surface) {
             QCOMPARE(window.windowOpacity(), 1.0);
-    }
-
-    // The surface carries the opacity in its alpha channel: the window and its
-    // children are painted at it over a transparent background, premultiplied, as
-    // the compositor takes them.
-    void surfaceCarriesTheOpacity() {
-        QWidget window;
-        window.resize(40, 30);
-        window.setAutoFillBackground(true);
-        window.setPalette(QColor(200, 100, 50));
-        auto *child = new QWidget(&window);
-        child->setGeometry(20, 0, 20, 30);
-        child->setAutoFillBackground(true);
-        child->setPalette(QColor(255, 255, 255));
-        auto *fade = new platform::FadeIn(&window, 234, platform::OpacityCarrier::Surface);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(fade->opacity() > 234 / 255.0 - 1e-9);
-        QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
-        QImage surface(window.size(), QImage::Format_ARGB32_Premultiplied);
-        surface.fill(Qt::transparent);
-        window.render(&surface);
-        const auto blended = [](int channel) { return qRound(channel * 234 / 255.0); };
-        QCOMPARE(QColor::fromRgba(surface.pixel(5, 5)),
-                 QColor::fromRgba(qRgba(blended(200), blended(100), blended(50), 234)));
-        QCOMPARE(QColor::fromRgba(surface.pixel(30, 5)),
-                 QColor::fromRgba(qRgba(234, 234, 234, 234)));
+            QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+        }
     }
 
     void centring() {

@@ -1,8 +1,9 @@
 #include "skin/WindowEffects.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsEffect>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -24,6 +25,38 @@ QPoint centredPosition(QRect monitor, QSize outer) {
             monitor.top() + monitor.height() / 2 - outer.height() / 2};
 }
 
+// Paints the window with its children into a pixmap, then that at the opacity into
+// the surface. Qt repaints an effect's widget over the bounding rectangle of what
+// changed, but clears only what changed: the rest is cleared here, else the pixels
+// there would be blended over themselves at each repaint and grow opaque.
+class SurfaceOpacity : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    [[nodiscard]] qreal opacity() const { return opacity_; }
+    void setOpacity(qreal opacity) {
+        opacity_ = opacity;
+        update();
+    }
+
+protected:
+    void draw(QPainter *painter) override {
+        QPoint offset;
+        const QPixmap window = sourcePixmap(Qt::DeviceCoordinates, &offset, NoPad);
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->fillRect(QRect(offset, window.deviceIndependentSize().toSize()), Qt::transparent);
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter->setOpacity(opacity_);
+        painter->drawPixmap(offset, window);
+        painter->restore();
+    }
+
+private:
+    qreal opacity_ = 1;
+};
+
 OpacityCarrier opacityCarrierOfPlatform() {
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("xcb") || platform == QLatin1String("windows")
@@ -37,9 +70,7 @@ FadeIn::FadeIn(QWidget *window, int target, OpacityCarrier carrier)
     , steps_(fadeInSteps(target)) {
     if (carrier == OpacityCarrier::Surface) {
         window->setAttribute(Qt::WA_TranslucentBackground);
-        // The effect paints the window with its children into a pixmap, then that
-        // at the opacity into the surface.
-        surface_ = new QGraphicsOpacityEffect(window);
+        surface_ = new SurfaceOpacity(window);
         window->setGraphicsEffect(surface_);
     }
     show(target);

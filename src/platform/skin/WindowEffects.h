@@ -10,7 +10,6 @@
 
 #include <vector>
 
-class QGraphicsOpacityEffect;
 class QWidget;
 
 namespace platform {
@@ -27,6 +26,7 @@ namespace platform {
 // request, so there the window's surface has an alpha channel and its pixels are
 // painted at the opacity, which the compositor blends the same way.
 enum class OpacityCarrier { Window, Surface };
+class SurfaceOpacity;
 [[nodiscard]] OpacityCarrier opacityCarrierOfPlatform();
 
 // Fades `window` in each time it is shown, one step whenever more than 5 ms have
@@ -51,7 +51,7 @@ private:
 
     QWidget *window_;
     // Null where the window carries the opacity.
-    QGraphicsOpacityEffect *surface_ = nullptr;
+    SurfaceOpacity *surface_ = nullptr;
     std::vector<int> steps_;
     std::size_t next_ = 0;
     int timer_ = 0;
