@@ -44,8 +44,9 @@ sys.stdout.buffer.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBB
     + chunk(b'IDAT', zlib.compress(bytes([0, 0, 0, 0, 255, 255, 255]))) + chunk(b'IEND', b''))
 " >"$work/stripes.png"
 start_weston "$work/stripes.png" || { echo "FAIL: no compositor for the test"; exit 1; }
-# The pointer out of the way, in the corner window_blend.py leaves out.
-xdotool mousemove 1279 799
+# The pointer out of the way, in the corner window_blend.py leaves out: weston
+# takes it from where it came in.
+xdotool mousemove 1200 700; xdotool mousemove 1279 799
 
 WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland "$program" >"$work/out" 2>"$work/err" &
 app=$!
@@ -65,7 +66,7 @@ screenshot "$work/screen.png"
 [ -z "${HEXLOOM_SCREENSHOT:-}" ] || cp "$work/screen.png" "$HEXLOOM_SCREENSHOT"
 set -- $("$top/tests/app/window_blend.py" "$work/screen.png")
 left=$1 wintop=$2 WIDTH=$3 HEIGHT=$4 opacity=$5
-if [ "${opacity%.*}" -ge 233 ] && [ "${opacity%.*}" -le 235 ]; then
+if [ "${opacity%.*}" -eq 234 ]; then
     echo "ok   the compositor blends the window at $opacity/255 (${WIDTH}x$HEIGHT at $left,$wintop)"
 else
     fail "the window is blended at $opacity/255, not 234"
@@ -107,8 +108,10 @@ report_wait() {
     echo "     $2: the window's longest wait $3 ms over $4 frames (goal: within 50 ms)"
     [ "$3" -le "$hang_ms" ] || fail "$2: the window waited $3 ms"
 }
-# Reads the clipboard into $1 with wl-paste, as another program does.
-read_clipboard() { timeout 120 wl-paste --no-newline >"$1"; }
+# Reads the clipboard into $1 with wl-paste, as another program does. wl-copy and
+# wl-paste take the keyboard for a moment to reach the clipboard: keys wait for it
+# to come back.
+read_clipboard() { timeout 120 wl-paste --no-newline >"$1"; read_status=$?; sleep 1; return $read_status; }
 # Selects all in the box with the focus, copies it, and reads it into $1 until it is
 # $2's bytes, while the box may still be taking them.
 copy_until_equal() {
@@ -118,7 +121,6 @@ copy_until_equal() {
         read_clipboard "$1" 2>/dev/null && cmp -s "$1" "$2" && return 0
         tries=$((tries + 1))
         [ "$tries" -lt 30 ] || return 1
-        sleep 1
     done
 }
 
@@ -126,6 +128,7 @@ timeout 300 wl-copy --foreground --type text/plain <"$work/dump.txt" &
 copier=$!
 offered() { wl-paste --list-types 2>/dev/null | grep -q text/plain; }
 wait_for 20 offered || fail "wl-copy does not serve the clipboard"
+sleep 1
 press_on_screen bsknrichedt_aob
 start=$(now)
 xdotool key ctrl+v
@@ -133,6 +136,9 @@ sleep 3
 report_wait "$start" "paste of 64 MiB from wl-copy"
 kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null || true
 copier=""
+# Else weston's own copy of wl-copy's text would pass for the box's.
+wl-copy --clear
+sleep 1
 
 start=$(now)
 if copy_until_equal "$work/pasted.txt" "$work/dump.txt"; then
@@ -157,7 +163,7 @@ wl-paste --no-newline >"$work/stopped.txt" &
 reader=$!
 begun() { [ -s "$work/stopped.txt" ]; }
 wait_for 20 begun || fail "the stopped reader got nothing"
-kill -STOP "$reader"
+kill -STOP "$reader" 2>/dev/null || fail "the reader ended before it was stopped"
 start=$(now)
 sleep "${HEXLOOM_STOPPED_SECONDS:-30}"
 report_wait "$start" "a reader stopped for ${HEXLOOM_STOPPED_SECONDS:-30} s"

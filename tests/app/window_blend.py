@@ -60,14 +60,21 @@ def main():
     rows = read_png(sys.argv[1])
     height, width = len(rows), len(rows[0])
     background = {(0, 0, 0), (255, 255, 255)}
-    # The pointer stands in the screen's bottom right corner.
-    inside = [(x, y) for y in range(height) for x in range(width)
-              if rows[y][x] not in background and not (x > width - 24 and y > height - 32)]
-    if not inside:
+    # The window's rows and columns are those with many pixels off the stripes: the
+    # pointer has few.
+    columns, lines = [0] * width, [0] * height
+    for y in range(height):
+        for x in range(width):
+            if rows[y][x] not in background:
+                columns[x] += 1
+                lines[y] += 1
+    inside_columns = [x for x in range(width) if columns[x] > 40]
+    inside_lines = [y for y in range(height) if lines[y] > 40]
+    if not inside_columns or not inside_lines:
         print("no window in the screenshot", file=sys.stderr)
         return 1
-    left, right = min(x for x, _ in inside), max(x for x, _ in inside)
-    top, bottom = min(y for _, y in inside), max(y for _, y in inside)
+    left, right = inside_columns[0], inside_columns[-1]
+    top, bottom = inside_lines[0], inside_lines[-1]
     # The stripes run from the screen's left edge: which of them is white is seen
     # beside the window.
     x, y = next((x, y) for y in range(height) for x in range(width) if rows[y][x] in background)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -48,7 +49,9 @@ protected:
         painter->setCompositionMode(QPainter::CompositionMode_Source);
         painter->fillRect(QRect(offset, window.deviceIndependentSize().toSize()), Qt::transparent);
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter->setOpacity(opacity_);
+        // The raster engine blends at an opacity in 256ths, rounded down: 234/255
+        // would come out as 233/255.
+        painter->setOpacity(std::ceil(opacity_ * 256) / 256);
         painter->drawPixmap(offset, window);
         painter->restore();
     }

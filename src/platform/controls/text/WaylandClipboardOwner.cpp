@@ -2,7 +2,9 @@
 // event queue of its own that a thread of its own dispatches. That thread writes a
 // copy into each reader's pipe a piece at a time as the pipe takes it, so a reader
 // that is slow, stopped or gone holds only its own transfer. The primary selection
-// stays with Qt's clipboard: Wayland carries it through another protocol.
+// stays with Qt's clipboard: Wayland carries it through another protocol. So does
+// a paste of another program's text: weston serves only the offer it made last to
+// a program, which is Qt's data device's, and Qt 6.4 gives no way to its offer.
 #include "controls/text/SelectionOwner.h"
 #include "controls/text/PlatformOwners.h"
 
@@ -37,42 +39,6 @@ constexpr qsizetype kPiece = 1 << 20;
 constexpr std::array<const char *, 5> kTextTypes = {"text/plain;charset=utf-8", "UTF8_STRING",
                                                      "TEXT", "STRING", "text/plain"};
 
-// Its `close` closes the descriptor, so a reader never given a chance to run
-// still closes its end of the pipe.
-struct Descriptor {
-    explicit Descriptor(int fd)
-        : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0)
-            close(fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int fd;
-};
-
-// The whole of what the other end writes into `fd` before it closes it; nothing
-// if reading fails.
-std::optional<QByteArray> readToEnd(int fd) {
-    QByteArray bytes;
-    qsizetype used = 0;
-    for (;;) {
-        if (bytes.size() - used < kPiece)
-            bytes.resize(std::max<qsizetype>(kPiece, bytes.size() * 2));
-        const ssize_t got = read(fd, bytes.data() + used, bytes.size() - used);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        used += got;
-    }
-    bytes.truncate(used);
-    return bytes;
-}
-
 class WaylandClipboardOwner final : public SelectionOwner {
 public:
     // Null when Qt's Wayland connection cannot be shared or has no data device manager.
@@ -88,7 +54,9 @@ public:
 
 protected:
     [[nodiscard]] std::function<std::optional<QString>()>
-    readerOfOthers(QClipboard::Mode mode) const override;
+    readerOfOthers(QClipboard::Mode) const override {
+        return {};
+    }
 
 private:
     // A reader's pipe and what it has still to take.
@@ -97,12 +65,6 @@ private:
         QByteArray bytes;
         qsizetype sent;
     };
-    // The other program's selection, as the data device last told it.
-    struct Selection {
-        wl_data_offer *offer = nullptr;
-        std::vector<std::string> types;
-    };
-
     WaylandClipboardOwner(wl_display *display, wl_event_queue *queue, wl_display *wrapper,
                           int wakeRead, int wakeWrite);
     // Binds the seat's data device on the queue; false when the compositor has none.
@@ -117,7 +79,6 @@ private:
 
     static const wl_registry_listener kRegistryListener;
     static const wl_data_source_listener kSourceListener;
-    static const wl_data_offer_listener kOfferListener;
     static const wl_data_device_listener kDeviceListener;
 
     wl_display *const display_;
@@ -129,20 +90,17 @@ private:
     wl_data_device_manager *manager_ = nullptr;
     wl_data_device *device_ = nullptr;
 
-    // Shared with the UI thread and the fetching threads.
+    // Shared with the UI thread.
     mutable std::mutex mutex_;
     std::shared_ptr<const ClipboardText> wanted_;
     std::uint32_t wantedSerial_ = 0;
     bool toAcquire_ = false;
     bool stopping_ = false;
-    Selection selection_;
 
     // The owner's thread's alone, once it runs.
     wl_data_source *source_ = nullptr;
     std::shared_ptr<const ClipboardText> owned_;
     std::vector<Transfer> transfers_;
-    // Offers the data device told of that a selection event has not made current yet.
-    std::vector<std::pair<wl_data_offer *, std::vector<std::string>>> announced_;
 
     std::thread thread_;
 };
@@ -183,52 +141,15 @@ const wl_data_source_listener WaylandClipboardOwner::kSourceListener = {
     [](void *, wl_data_source *, std::uint32_t) {},
 };
 
-const wl_data_offer_listener WaylandClipboardOwner::kOfferListener = {
-    // offer: one of the types the selection is offered as.
-    [](void *data, wl_data_offer *offer, const char *type) {
-        auto *owner = static_cast<WaylandClipboardOwner *>(data);
-        for (auto &[announced, types] : owner->announced_)
-            if (announced == offer)
-                types.emplace_back(type);
-    },
-    [](void *, wl_data_offer *, std::uint32_t) {},
-    [](void *, wl_data_offer *, std::uint32_t) {},
-};
-
+// Every offer the device is told of is Qt's to read: ours is destroyed at once.
 const wl_data_device_listener WaylandClipboardOwner::kDeviceListener = {
-    // data_offer: an offer whose types follow, for a selection or a drag.
-    [](void *data, wl_data_device *, wl_data_offer *offer) {
-        auto *owner = static_cast<WaylandClipboardOwner *>(data);
-        wl_data_offer_add_listener(offer, &kOfferListener, owner);
-        owner->announced_.emplace_back(offer, std::vector<std::string>());
-    },
-    // enter, leave, motion, drop: drags are Qt's, on its own data device.
+    [](void *, wl_data_device *, wl_data_offer *offer) { wl_data_offer_destroy(offer); },
     [](void *, wl_data_device *, std::uint32_t, wl_surface *, wl_fixed_t, wl_fixed_t,
-       wl_data_offer *offer) {
-        if (offer)
-            wl_data_offer_destroy(offer);
-    },
+       wl_data_offer *) {},
     [](void *, wl_data_device *) {},
     [](void *, wl_data_device *, std::uint32_t, wl_fixed_t, wl_fixed_t) {},
     [](void *, wl_data_device *) {},
-    // selection: the clipboard's offer from now on, or none.
-    [](void *data, wl_data_device *, wl_data_offer *offer) {
-        auto *owner = static_cast<WaylandClipboardOwner *>(data);
-        Selection selection{offer, {}};
-        const auto announced =
-            std::find_if(owner->announced_.begin(), owner->announced_.end(),
-                         [&](const auto &candidate) { return candidate.first == offer; });
-        if (announced != owner->announced_.end()) {
-            selection.types = std::move(announced->second);
-            owner->announced_.erase(announced);
-        }
-        // A fetching thread may be asking the old offer for its text: it is destroyed
-        // only while none is.
-        const std::lock_guard lock(owner->mutex_);
-        if (owner->selection_.offer)
-            wl_data_offer_destroy(owner->selection_.offer);
-        owner->selection_ = std::move(selection);
-    },
+    [](void *, wl_data_device *, wl_data_offer *) {},
 };
 
 std::unique_ptr<WaylandClipboardOwner> WaylandClipboardOwner::connect() {
@@ -288,10 +209,6 @@ WaylandClipboardOwner::~WaylandClipboardOwner() {
     endTransfers();
     if (source_)
         wl_data_source_destroy(source_);
-    if (selection_.offer)
-        wl_data_offer_destroy(selection_.offer);
-    for (const auto &announced : announced_)
-        wl_data_offer_destroy(announced.first);
     if (device_) {
         if (wl_proxy_get_version(reinterpret_cast<wl_proxy *>(device_)) >=
             WL_DATA_DEVICE_RELEASE_SINCE_VERSION)
@@ -335,34 +252,6 @@ std::shared_ptr<const ClipboardText> WaylandClipboardOwner::offered(QClipboard::
         return nullptr;
     const std::lock_guard lock(mutex_);
     return wanted_;
-}
-
-std::function<std::optional<QString>()>
-WaylandClipboardOwner::readerOfOthers(QClipboard::Mode mode) const {
-    if (mode != QClipboard::Clipboard)
-        return {};
-    auto pipe = std::make_shared<Descriptor>(-1);
-    {
-        const std::lock_guard lock(mutex_);
-        const auto type = std::find_first_of(selection_.types.begin(), selection_.types.end(),
-                                             kTextTypes.begin(), kTextTypes.end());
-        if (!selection_.offer || type == selection_.types.end())
-            return [] { return std::optional<QString>(QString()); };
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0)
-            return [] { return std::optional<QString>(); };
-        pipe->fd = ends[0];
-        // The request goes out on our queue's offer, under the lock that keeps it alive.
-        wl_data_offer_receive(selection_.offer, type->c_str(), ends[1]);
-        close(ends[1]);
-    }
-    wake();
-    return [pipe] () -> std::optional<QString> {
-        const std::optional<QByteArray> bytes = readToEnd(pipe->fd);
-        if (!bytes)
-            return std::nullopt;
-        return withLineFeeds(QString::fromUtf8(*bytes));
-    };
 }
 
 void WaylandClipboardOwner::wake() const {
