@@ -64,6 +64,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's Wayland platform, which no library links: without it a Wayland session runs
+# the program on Xwayland.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
 # Qt's own texts in Chinese, and the fonts for the program's.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk")
 # Debian wants root-owned files and directories without group write access.

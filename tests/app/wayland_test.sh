@@ -112,11 +112,13 @@ report_wait() {
 # wl-paste take the keyboard for a moment to reach the clipboard: keys wait for it
 # to come back.
 read_clipboard() { timeout 120 wl-paste --no-newline >"$1"; read_status=$?; sleep 1; return $read_status; }
-# Selects all in the box with the focus, copies it, and reads it into $1 until it is
-# $2's bytes, while the box may still be taking them.
+# Selects all in the box $3, copies it, and reads it into $1 until it is $2's
+# bytes, while the box may still be taking them: a box being converted into takes
+# no focus.
 copy_until_equal() {
     tries=0
     while :; do
+        press_on_screen "$3"
         xdotool key ctrl+a ctrl+c
         read_clipboard "$1" 2>/dev/null && cmp -s "$1" "$2" && return 0
         tries=$((tries + 1))
@@ -141,7 +143,7 @@ wl-copy --clear
 sleep 1
 
 start=$(now)
-if copy_until_equal "$work/pasted.txt" "$work/dump.txt"; then
+if copy_until_equal "$work/pasted.txt" "$work/dump.txt" bsknrichedt_aob; then
     echo "ok   wl-paste reads the 64 MiB input box's copy exactly"
 else
     fail "wl-paste read $(wc -c <"$work/pasted.txt") bytes of the input box's copy, not the dump"
@@ -149,9 +151,8 @@ fi
 report_wait "$start" "copy of the input box and its read by wl-paste"
 
 press_on_screen bsknbtn_format
-press_on_screen bsknrichedt_fmt
 start=$(now)
-if copy_until_equal "$work/array-read.txt" "$work/array.txt"; then
+if copy_until_equal "$work/array-read.txt" "$work/array.txt" bsknrichedt_fmt; then
     echo "ok   wl-paste reads the output box's $(wc -c <"$work/array.txt")-byte array as hexloom-format --lf writes it"
 else
     fail "wl-paste read $(wc -c <"$work/array-read.txt") bytes of the output box's array, not hexloom-format's"
