@@ -53,6 +53,7 @@ public:
     offered(QClipboard::Mode mode) const override;
 
 protected:
+    // Qt's clipboard reads another program's text (see above).
     [[nodiscard]] std::function<std::optional<QString>()>
     readerOfOthers(QClipboard::Mode) const override {
         return {};
@@ -65,6 +66,7 @@ private:
         QByteArray bytes;
         qsizetype sent;
     };
+
     WaylandClipboardOwner(wl_display *display, wl_event_queue *queue, wl_display *wrapper,
                           int wakeRead, int wakeWrite);
     // Binds the seat's data device on the queue; false when the compositor has none.
