@@ -3,7 +3,7 @@
 # window is translucent as the compositor shows it, with no warning about its
 # opacity; and the clipboard at 64 MiB of one-line hex in the input box and at the
 # array made of it in the output box: a paste from wl-copy, a copy read by
-# wl-paste, a reader stopped in the middle and resumed, each read exactly as
+# wl-paste, a reader stopped for a while and resumed, each read exactly as
 # hexloom-format --lf writes it. The window's longest wait in each (the longest
 # time between its frames) is printed beside its goal; the test fails only on a
 # wait past a generous bound, a hang, or bytes that differ.
@@ -159,16 +159,16 @@ else
 fi
 report_wait "$start" "conversion, copy of the array and its read by wl-paste"
 
-# A reader stopped in the middle of the array holds only itself.
-wl-paste --no-newline >"$work/stopped.txt" &
+# A reader stopped before it takes the array holds only itself, as `wl-paste |
+# less` does: wl-paste hands the pipe to a child of its own, so what stops is the
+# program it writes to, and the pipes fill.
+wl-paste --no-newline | cat >"$work/stopped.txt" &
 reader=$!
-begun() { [ -s "$work/stopped.txt" ]; }
-wait_for 20 begun || fail "the stopped reader got nothing"
-kill -STOP "$reader" 2>/dev/null || fail "the reader ended before it was stopped"
+kill -STOP "$reader"
 start=$(now)
 sleep "${HEXLOOM_STOPPED_SECONDS:-30}"
 report_wait "$start" "a reader stopped for ${HEXLOOM_STOPPED_SECONDS:-30} s"
-kill -CONT "$reader"
+kill -CONT "$reader" 2>/dev/null || true
 ended() { ! kill -0 "$reader" 2>/dev/null; }
 wait_for 120 ended || fail "the resumed reader did not end"
 wait "$reader" 2>/dev/null || true
