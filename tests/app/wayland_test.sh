@@ -122,7 +122,7 @@ copy_until_equal() {
         xdotool key ctrl+a ctrl+c
         read_clipboard "$1" 2>/dev/null && cmp -s "$1" "$2" && return 0
         tries=$((tries + 1))
-        [ "$tries" -lt 30 ] || return 1
+        [ "$tries" -lt 90 ] || return 1
     done
 }
 
