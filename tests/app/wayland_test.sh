@@ -112,13 +112,13 @@ report_wait() {
 # wl-paste take the keyboard for a moment to reach the clipboard: keys wait for it
 # to come back.
 read_clipboard() { timeout 120 wl-paste --no-newline >"$1"; read_status=$?; sleep 1; return $read_status; }
-# Selects all in the box $3, copies it, and reads it into $1 until it is $2's
-# bytes, while the box may still be taking them: a box being converted into takes
-# no focus.
+# Selects all in the box with the focus, copies it, and reads it into $1 until it
+# is $2's bytes, while the box may still be taking them. The boxes are reached
+# with keys: weston's pointer does not follow a pointer xdotool moves, so a click
+# lands where weston last saw it.
 copy_until_equal() {
     tries=0
     while :; do
-        press_on_screen "$3"
         xdotool key ctrl+a ctrl+c
         read_clipboard "$1" 2>/dev/null && cmp -s "$1" "$2" && return 0
         tries=$((tries + 1))
@@ -131,7 +131,7 @@ copier=$!
 offered() { wl-paste --list-types 2>/dev/null | grep -q text/plain; }
 wait_for 20 offered || fail "wl-copy does not serve the clipboard"
 sleep 1
-press_on_screen bsknrichedt_aob
+# The input box has had the focus since the start.
 start=$(now)
 xdotool key ctrl+v
 sleep 3
@@ -143,16 +143,21 @@ wl-copy --clear
 sleep 1
 
 start=$(now)
-if copy_until_equal "$work/pasted.txt" "$work/dump.txt" bsknrichedt_aob; then
+if copy_until_equal "$work/pasted.txt" "$work/dump.txt"; then
     echo "ok   wl-paste reads the 64 MiB input box's copy exactly"
 else
     fail "wl-paste read $(wc -c <"$work/pasted.txt") bytes of the input box's copy, not the dump"
 fi
 report_wait "$start" "copy of the input box and its read by wl-paste"
 
-press_on_screen bsknbtn_format
+# Ctrl+Return converts wherever the focus is; the output box, which takes no
+# focus while it is converted into, is two tab stops on once the conversion is
+# done.
 start=$(now)
-if copy_until_equal "$work/array-read.txt" "$work/array.txt" bsknrichedt_fmt; then
+xdotool key ctrl+Return
+sleep 20
+xdotool key Tab Tab
+if copy_until_equal "$work/array-read.txt" "$work/array.txt"; then
     echo "ok   wl-paste reads the output box's $(wc -c <"$work/array.txt")-byte array as hexloom-format --lf writes it"
 else
     fail "wl-paste read $(wc -c <"$work/array-read.txt") bytes of the output box's array, not hexloom-format's"
