@@ -5,8 +5,8 @@
 // stays with Qt's clipboard: Wayland carries it through another protocol. So does
 // a paste of another program's text: weston serves only the offer it made last to
 // a program, which is Qt's data device's, and Qt 6.4 gives no way to its offer.
-#include "controls/text/SelectionOwner.h"
 #include "controls/text/PlatformOwners.h"
+#include "controls/text/SelectionOwner.h"
 
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <poll.h>
 #include <pthread.h>
 #include <thread>
@@ -37,7 +38,7 @@ constexpr qsizetype kPiece = 1 << 20;
 // What the copy is offered as, best first: what Qt's clipboard and other toolkits
 // offer text as. The ASCII of an array is the same bytes in each.
 constexpr std::array<const char *, 5> kTextTypes = {"text/plain;charset=utf-8", "UTF8_STRING",
-                                                     "TEXT", "STRING", "text/plain"};
+                                                    "TEXT", "STRING", "text/plain"};
 
 class WaylandClipboardOwner final : public SelectionOwner {
 public:
@@ -60,11 +61,12 @@ protected:
     }
 
 private:
-    // A reader's pipe and what it has still to take.
+    // A reader's pipe, the copy's bytes read a piece at a time from the box's own
+    // text, and what of the piece read last the pipe has still to take.
     struct Transfer {
         int fd;
-        QByteArray bytes;
-        qsizetype sent;
+        ClipboardText::Utf8Reader reader;
+        QByteArrayView unsent;
     };
 
     WaylandClipboardOwner(wl_display *display, wl_event_queue *queue, wl_display *wrapper,
@@ -348,21 +350,28 @@ void WaylandClipboardOwner::startTransfer(wl_data_source *source, int fd) {
         close(fd);
         return;
     }
-    transfers_.push_back({fd, owned_->utf8(), 0});
+    try {
+        transfers_.push_back({fd, ClipboardText::Utf8Reader(*owned_, kPiece), {}});
+    } catch (const std::bad_alloc &) {
+        close(fd);
+    }
 }
 
 bool WaylandClipboardOwner::carryOn(Transfer &transfer) {
-    while (transfer.sent < transfer.bytes.size()) {
-        const qsizetype piece = std::min(kPiece, transfer.bytes.size() - transfer.sent);
-        const ssize_t written = write(transfer.fd, transfer.bytes.constData() + transfer.sent,
-                                      std::size_t(piece));
+    for (;;) {
+        if (transfer.unsent.isEmpty())
+            transfer.unsent = transfer.reader.next();
+        if (transfer.unsent.isEmpty())
+            break;
+        const ssize_t written =
+            write(transfer.fd, transfer.unsent.data(), std::size_t(transfer.unsent.size()));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && errno == EAGAIN)
             return true;
         if (written <= 0)
             break;
-        transfer.sent += written;
+        transfer.unsent = transfer.unsent.sliced(written);
     }
     close(transfer.fd);
     return false;
