@@ -42,6 +42,9 @@ Read readInPieces(std::string_view text, std::size_t piece,
     } catch (const TooManyBytes &) {
         return {true, false, {}, {}};
     }
+    // Read in other pieces, such a text may have been told apart before it held so much.
+    if (reader.refusedForHolding())
+        return {true, false, {}, {}};
     if (fault)
         return {false, false, {}, fault->message()};
     return result;

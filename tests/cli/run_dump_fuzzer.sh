@@ -23,6 +23,9 @@ printf '\006 41 42 43' >"$build_dir/corpus/bare"
 { printf '\007'; od -A x -t x1z "$build_dir/sample"; } >"$build_dir/corpus/od-text"
 printf '\010x = [0x41, 0x42]\nlet y: [u8; 1] = [1];\n41:42-43\n' >"$build_dir/corpus/lists"
 printf '\011\t0x0000:  4500 003c 2041  E..<.A\n0000  45 00 20   E. \n' >"$build_dir/corpus/packet"
+# A '*' that stands for gigabytes while more than one shape still fits.
+echo '+woKCgowMDAwMDUgMDAKCgoKCioKCjgwODAwMjAwCjAgAgAgMDAwOmI=' | base64 -d \
+    >"$build_dir/corpus/repeat-while-undecided"
 # Each run makes other random choices, as the formatter's does. An input that fails
 # is printed in base64 and kept as a crash- file: it replays with
 # `fuzz_dump_reader FILE` on the developer's machine.

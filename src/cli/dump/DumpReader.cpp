@@ -14,21 +14,32 @@ std::string bytesCounted(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
+// Thrown from a shape's held bytes past kMostHeldBytes while others still fit.
+struct HeldTooMuch {};
+
 } // namespace
 
-DumpReader::Candidate::Candidate(const Shape &shape)
+DumpReader::Candidate::Candidate(const Shape &shape, DumpReader &owner)
     : shape(shape)
     , reader(shape.make())
-    , heldSink([this](std::string_view bytes) { held += bytes; }) {}
+    , heldSink([this, &owner](std::string_view bytes) {
+        held += bytes;
+        if (held.size() <= kMostHeldBytes)
+            return;
+        if (owner.candidates_.size() > 1 || !owner.out_)
+            throw HeldTooMuch{};
+        owner.out_->append(held);
+        held.clear();
+    }) {}
 
 DumpReader::DumpReader(const Shape *chosen) {
     if (chosen) {
-        candidates_.push_back(std::make_unique<Candidate>(*chosen));
+        candidates_.push_back(std::make_unique<Candidate>(*chosen, *this));
         settled_ = true;
         return;
     }
     for (const Shape &shape : shapes())
-        candidates_.push_back(std::make_unique<Candidate>(shape));
+        candidates_.push_back(std::make_unique<Candidate>(shape, *this));
 }
 
 void DumpReader::drop(std::size_t index, Fault fault) {
@@ -117,8 +128,10 @@ std::optional<Fault> DumpReader::settle(ByteSink &sink) {
     std::size_t held = 0;
     for (const auto &candidate : candidates_)
         held += candidate->held.size();
-    if (held > kMostHeldBytes)
+    if (held > kMostHeldBytes) {
+        refusedForHolding_ = true;
         return ambiguity(false);
+    }
     return std::nullopt;
 }
 
@@ -127,13 +140,22 @@ std::optional<Fault> DumpReader::readAll(std::string_view text, ByteSink &sink) 
         noteFirstLine(text);
     if (settled_)
         return refusal(candidates_.front()->reader->read(text, sink));
+    out_ = &sink;
     for (std::size_t i = candidates_.size(); i-- > 0;) {
         Candidate &candidate = *candidates_[i];
-        auto fault = candidate.reader->read(text, candidate.heldSink);
-        candidate.heldSink.flush();
+        std::optional<Fault> fault;
+        try {
+            fault = candidate.reader->read(text, candidate.heldSink);
+            candidate.heldSink.flush();
+        } catch (const HeldTooMuch &) {
+            out_ = nullptr;
+            refusedForHolding_ = true;
+            return ambiguity(false);
+        }
         if (fault)
             drop(i, std::move(*fault));
     }
+    out_ = nullptr;
     return settle(sink);
 }
 
@@ -170,13 +192,22 @@ std::optional<Fault> DumpReader::finishAll(ByteSink &sink) {
     }
     if (settled_)
         return refusal(candidates_.front()->reader->finish(sink));
+    out_ = &sink;
     for (std::size_t i = candidates_.size(); i-- > 0;) {
         Candidate &candidate = *candidates_[i];
-        auto fault = candidate.reader->finish(candidate.heldSink);
-        candidate.heldSink.flush();
+        std::optional<Fault> fault;
+        try {
+            fault = candidate.reader->finish(candidate.heldSink);
+            candidate.heldSink.flush();
+        } catch (const HeldTooMuch &) {
+            out_ = nullptr;
+            refusedForHolding_ = true;
+            return ambiguity(false);
+        }
         if (fault)
             drop(i, std::move(*fault));
     }
+    out_ = nullptr;
     const bool allAlike =
         std::all_of(candidates_.begin(), candidates_.end(),
                     [&](const auto &candidate) { return candidate->held == candidates_[0]->held; });

@@ -25,10 +25,13 @@ public:
     // More than a dump holds before its layout tells its shape: past this much held
     // back, a text that still fits shapes giving other bytes is refused.
     static constexpr std::size_t kMostHeldBytes = 4 << 20;
+    // Whether the text was refused for holding back more than that: read in other
+    // pieces, it may have been told apart before.
+    [[nodiscard]] bool refusedForHolding() const { return refusedForHolding_; }
 
 private:
     struct Candidate {
-        explicit Candidate(const Shape &shape);
+        Candidate(const Shape &shape, DumpReader &owner);
 
         const Shape &shape;
         std::unique_ptr<ShapeReader> reader;
@@ -65,6 +68,10 @@ private:
     bool refused_ = false;
     std::string start_;
     bool markChecked_ = false;
+    bool refusedForHolding_ = false;
+    // Where the bytes go once one shape is left, while a read is under way: a '*'
+    // line may stand for gigabytes, which the last shape left hands on as it reads.
+    ByteSink *out_ = nullptr;
 };
 
 } // namespace cli::dump
