@@ -97,7 +97,7 @@ double settle(int milliseconds) {
 // bench holds no copy of hundreds of megabytes that the window does not.
 QByteArray selectionHash(TextView *box) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    const QString &text = box->text();
+    const platform::CompactText &text = box->text();
     const qsizetype to = std::max(box->anchorPosition(), box->cursorPosition());
     QString piece;
     for (qsizetype at = std::min(box->anchorPosition(), box->cursorPosition()); at < to; ++at) {

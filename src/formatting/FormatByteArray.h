@@ -27,13 +27,14 @@ namespace formatting {
 
 // Writes the array of a non-empty text into `out`, which has room for
 // formattedCapacity(text.size()) units, and returns the units written: the work
-// of FormatByteArray below, into storage of the caller's.
-template <class BytesPerLineQuery, class ProgressNotification>
-std::size_t writeByteArray(std::u16string_view text, bool upperCase,
+// of FormatByteArray below, into storage of the caller's. A text of bytes is
+// Latin-1, each byte a character, and its array is too.
+template <class Unit, class BytesPerLineQuery, class ProgressNotification>
+std::size_t writeByteArray(std::basic_string_view<Unit> text, bool upperCase,
                            BytesPerLineQuery &&bytesPerLine, ProgressNotification &&onProgress,
-                           char16_t *out,
+                           Unit *out,
                            ByteArrayEncoder::Path path = ByteArrayEncoder::Path::Vectorised) {
-    char16_t *const begin = out;
+    Unit *const begin = out;
     const std::size_t length = text.size();
     out = std::copy(kOpening.begin(), kOpening.end(), out);
     ByteArrayEncoder encoder(ByteArrayEncoder::LineEnd::CrLf, path);

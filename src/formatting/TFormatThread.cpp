@@ -46,6 +46,30 @@ void adviseHugePages(void *begin, std::size_t bytes) {
 
 } // namespace
 
+template <class Store, class Unit>
+Store TFormatThread::formatInto(std::basic_string_view<Unit> units, bool upperCase) {
+    // The formatter writes straight into the text the box will hold, at the input's
+    // width: the array and its line break, as one added line. What the array does
+    // not take of the room is given back at the end, where it costs no copy.
+    Store array(static_cast<qsizetype>(formatting::formattedCapacity(units.size()) + 2),
+                Qt::Uninitialized);
+    adviseHugePages(array.data(), static_cast<std::size_t>(array.size()) * sizeof(Unit));
+    const std::size_t size = formatting::writeByteArray(
+        units, upperCase,
+        // Asked at every separator: a round trip to the UI thread each time would
+        // cost minutes on a large dump, so the box publishes its value.
+        [value = &bytePerLineEdit->publishedValue()] { return value->current(); },
+        [this](int percentage) {
+            UiHandoff::post(progressBar,
+                            [bar = progressBar, percentage] { bar->setValue(percentage); });
+        },
+        reinterpret_cast<Unit *>(array.data()));
+    array.resize(static_cast<qsizetype>(size));
+    array.append("\r\n");
+    array.squeeze();
+    return array;
+}
+
 TFormatThread::TFormatThread(bool createSuspended, platform::TextView *aobEdit,
                              platform::TextView *fmtEdit, QRadioButton *upperCaseRadio,
                              platform::IntegerEdit *bytePerLineEdit,
@@ -70,43 +94,30 @@ void TFormatThread::execute() {
 
 void TFormatThread::FormatOnce() {
     UiHandoff::post(fmtEdit, [box = fmtEdit] { box->clear(); });
-    std::optional<QString> content;
+    std::optional<platform::CompactText> content;
     bool hadInput = false;
     try {
-        // QString shares its data: the worker holds the box's text without a copy, and
-        // an edit of the box meanwhile detaches the box's own text, not this one.
-        const QString text =
-            UiHandoff::fetch(aobEdit, [box = aobEdit]() -> QString { return box->text(); });
+        // The text is shared, not copied: the worker holds the box's text without a
+        // copy, and an edit of the box meanwhile detaches the box's own text.
+        const platform::CompactText text = UiHandoff::fetch(
+            aobEdit, [box = aobEdit]() -> platform::CompactText { return box->text(); });
         hadInput = !text.isEmpty();
         const bool upperCase = UiHandoff::fetch(
             upperCaseRadio, [radio = upperCaseRadio] { return radio->isChecked(); });
         if (hadInput) {
             UiHandoff::post(formatButton,
                             [button = formatButton] { button->setCaption(kFormatting); });
-            const std::u16string_view units(reinterpret_cast<const char16_t *>(text.utf16()),
-                                            static_cast<std::size_t>(text.size()));
-            // The formatter writes straight into the text the box will hold: the
-            // array and its line break, as one added line. What the array does not
-            // take of the room is given back at the end, where it costs no copy.
-            QString array(static_cast<qsizetype>(formatting::formattedCapacity(units.size()) + 2),
-                          Qt::Uninitialized);
-            adviseHugePages(array.data(), static_cast<std::size_t>(array.size()) * 2);
-            const std::size_t size = formatting::writeByteArray(
-                units, upperCase,
-                // Asked at every separator: a round trip to the UI thread each time would
-                // cost minutes on a large dump, so the box publishes its value.
-                [value = &bytePerLineEdit->publishedValue()] { return value->current(); },
-                [this](int percentage) {
-                    UiHandoff::post(progressBar,
-                                    [bar = progressBar, percentage] { bar->setValue(percentage); });
-                },
-                reinterpret_cast<char16_t *>(array.data()));
+            const platform::TextSpan units = text.span();
+            content =
+                units.isWide()
+                    ? platform::CompactText::fromUtf16(formatInto<QString>(
+                          std::u16string_view(units.utf16(), std::size_t(units.size())), upperCase))
+                    : platform::CompactText::fromLatin1(formatInto<QByteArray>(
+                          std::string_view(reinterpret_cast<const char *>(units.latin1()),
+                                           std::size_t(units.size())),
+                          upperCase));
             UiHandoff::post(formatButton,
                             [button = formatButton] { button->setCaption(kWriting); });
-            array.resize(static_cast<qsizetype>(size));
-            array.append(QStringLiteral("\r\n"));
-            array.squeeze();
-            content = std::move(array);
         }
     } catch (const std::exception &failure) {
         // Memory ran out (or the text is longer than memory can hold): the input stays,

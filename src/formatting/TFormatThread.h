@@ -8,6 +8,8 @@
 
 #include <QRadioButton>
 
+#include <string_view>
+
 namespace platform {
 class IntegerEdit;
 class ProgressBar;
@@ -28,6 +30,10 @@ protected:
     void execute() override;
 
 private:
+    // The array of `units` in a string of their width, a byte or two a character.
+    template <class Store, class Unit>
+    Store formatInto(std::basic_string_view<Unit> units, bool upperCase);
+
     platform::TextView *aobEdit;
     platform::TextView *fmtEdit;
     platform::IntegerEdit *bytePerLineEdit;

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(writes, expected);
         QCOMPARE(button->caption(), QStringLiteral("格式化"));
         QCOMPARE(bar->value(), 0);
-        QCOMPARE(output->text(), formatted(input->text(), true, 10));
+        QCOMPARE(output->text().toString(), formatted(input->text().toString(), true, 10));
     }
 
     // The worker converts the input box's text as it stands: characters that other
@@ -90,10 +90,10 @@ private slots:
     void convertsTheInputAsItStands() {
         QFETCH(QString, input);
         this->input->setText(input);
-        QCOMPARE(this->input->text(), input);
+        QCOMPARE(this->input->text().toString(), input);
         press();
         waitForRunEnd();
-        QCOMPARE(output->text(), formatted(input, true, 10));
+        QCOMPARE(output->text().toString(), formatted(input, true, 10));
     }
 
     void emptyInputEmptiesTheOutputOnly() {
@@ -115,7 +115,7 @@ private slots:
         lowerCase->setChecked(true);
         press();
         waitForRunEnd();
-        QCOMPARE(output->text(), formatted(QStringLiteral("dd"), false, 10));
+        QCOMPARE(output->text().toString(), formatted(QStringLiteral("dd"), false, 10));
     }
 
     // While a run is under way: another press does nothing and is not remembered,
@@ -150,7 +150,7 @@ private slots:
 
         // Separator k carries a line break when k is a multiple of the line length in
         // force: 10 up to some separator, 3 from there on.
-        const QString text = output->text();
+        const QString text = output->text().toString();
         const QStringList lines = text.split(u'\n');
         QVERIFY(lines.first().startsWith(QStringLiteral("const byte code[] = {")));
         qsizetype separators = 0;

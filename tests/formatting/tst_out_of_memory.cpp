@@ -75,7 +75,7 @@ private slots:
         input->setText(dump);
 
         // Room for the run, not for the output it would make.
-        const AddressSpaceCap cap(150u << 20);
+        const AddressSpaceCap cap(100u << 20);
         QVERIFY(cap.ok());
 
         QString message;

@@ -613,7 +613,7 @@ private slots:
         QTest::mouseClick(window()->bsknradiobtn_lowercase, Qt::LeftButton);
         QTest::mouseClick(window()->bsknbtn_format, Qt::LeftButton);
         QTRY_COMPARE(
-            window()->bsknrichedt_fmt->text(),
+            window()->bsknrichedt_fmt->text().toString(),
             QStringLiteral("const byte code[] = {\r\n\t0xde, 0xad, 0xbe, 0xef, 0x00\r\n};\r\n"));
         QTRY_COMPARE(window()->bsknbtn_format->text(), QStringLiteral("格式化"));
         QCOMPARE(window()->pb_fmt->value(), 0);

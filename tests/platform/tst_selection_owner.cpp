@@ -68,7 +68,7 @@ QByteArray asTheClipboardCarriesIt(const QString &text) {
 }
 
 std::shared_ptr<const ClipboardText> whole(const QString &text) {
-    return std::make_shared<ClipboardText>(text, 0, text.size(), 1);
+    return std::make_shared<ClipboardText>(platform::CompactText(text), 0, text.size(), 1);
 }
 
 } // namespace
@@ -250,8 +250,8 @@ private slots:
             QTest::keyClick(&target, Qt::Key_V, Qt::ControlModifier);
         else
             QTest::mouseClick(target.viewport(), Qt::MiddleButton, {}, QPoint(5, 5));
-        QTRY_COMPARE_WITH_TIMEOUT(target.text().size(), pasted.size(), 20000);
-        QVERIFY(target.text() == pasted);
+        QTRY_COMPARE_WITH_TIMEOUT(target.text().toString().size(), pasted.size(), 20000);
+        QVERIFY(target.text().toString() == pasted);
         theirs.kill();
         theirs.waitForFinished();
     }
@@ -268,15 +268,16 @@ private slots:
         kill(pid_t(theirs.processId()), SIGSTOP);
 
         QObject viewer;
-        std::optional<std::optional<QString>> got;
-        QVERIFY(owner->fetch(QClipboard::Clipboard, &viewer,
-                             [&](std::optional<QString> text) { got = std::move(text); }));
+        std::optional<std::optional<platform::CompactText>> got;
+        QVERIFY(owner->fetch(
+            QClipboard::Clipboard, &viewer,
+            [&](std::optional<platform::CompactText> text) { got = std::move(text); }));
         int ticks = 0;
         QTimer ticking;
         connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
         ticking.start(100);
         QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 20000);
-        QCOMPARE(*got, std::nullopt);
+        QVERIFY(!got->has_value());
         QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks)));
         kill(pid_t(theirs.processId()), SIGCONT);
         theirs.kill();
@@ -307,8 +308,8 @@ private slots:
         QTest::keyClick(&target, Qt::Key_V, Qt::ControlModifier);
         QTest::mouseClick(target.viewport(), Qt::LeftButton, {}, QPoint(20, 5));
         QTRY_COMPARE_WITH_TIMEOUT(
-            target.text(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-            10000);
+            target.text().toString(),
+            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(readByAnotherProgram(QClipboard::Clipboard),
                                   asTheClipboardCarriesIt(text), 10000);
 

@@ -107,7 +107,7 @@ private slots:
         QFETCH(QList<CaretMove>, moves);
         QFETCH(bool, extend);
         TextDocument document;
-        document.setText(kText);
+        document.setText(platform::CompactText(kText));
         TextRows rows(CharacterWidths([](QStringView) { return 1.0; }, 4), 4);
         rows.wrap(document.text());
         QCOMPARE(rows.count(), 5);

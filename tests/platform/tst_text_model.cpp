@@ -1,5 +1,7 @@
 // The text view's model without a widget: how a text is wrapped into rows and kept
-// wrapped through edits, and how the document edits, selects and undoes.
+// wrapped through edits, and how the document edits, selects and undoes. Every
+// test runs twice: with texts held at one byte a character where they can be,
+// and with every text held at two.
 #include "controls/text/ClipboardText.h"
 #include "controls/text/TextDocument.h"
 #include "controls/text/TextRows.h"
@@ -10,6 +12,7 @@
 #include <memory>
 
 using platform::CharacterWidths;
+using platform::CompactText;
 using platform::TextDocument;
 using platform::TextRows;
 
@@ -28,7 +31,7 @@ QList<qsizetype> startsOf(const TextRows &rows) {
     return starts;
 }
 
-QList<qsizetype> wrapped(const QString &text, qreal width) {
+QList<qsizetype> wrapped(const CompactText &text, qreal width) {
     TextRows rows(cellWidths(), width);
     rows.wrap(text);
     return startsOf(rows);
@@ -38,6 +41,19 @@ QList<qsizetype> wrapped(const QString &text, qreal width) {
 
 class tst_TextModel : public QObject {
     Q_OBJECT
+
+public:
+    explicit tst_TextModel(bool wide)
+        : wide_(wide) {}
+
+private:
+    // `text` as the run holds it: at one byte a character where every one fits, or
+    // at two whatever it holds.
+    [[nodiscard]] CompactText held(const QString &text) const {
+        return wide_ ? CompactText::fromUtf16(QString(text.constData(), text.size()))
+                     : CompactText(text);
+    }
+    bool wide_;
 
 private slots:
     void wrapsIntoRows_data() {
@@ -70,11 +86,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, width);
         QFETCH(QList<qsizetype>, starts);
-        QCOMPARE(wrapped(text, width), starts);
+        QCOMPARE(wrapped(held(text), width), starts);
         // A row at a time, as a large text is wrapped between events.
         TextRows sliced(cellWidths(), width);
         sliced.startWrap();
-        while (!sliced.wrapFurther(text, 1))
+        while (!sliced.wrapFurther(held(text), 1))
             QVERIFY(!sliced.complete());
         QCOMPARE(startsOf(sliced), starts);
     }
@@ -93,13 +109,13 @@ private slots:
                 text += alphabet[random.bounded(alphabet.size())];
             const int width = random.bounded(1, 30);
             TextRows full(oneOdd, width);
-            full.wrap(text);
-            QVERIFY2(startsOf(full) == wrapped(text, width), qPrintable(text));
+            full.wrap(held(text));
+            QVERIFY2(startsOf(full) == wrapped(held(text), width), qPrintable(text));
         }
     }
 
     void rowEndsAndPositions() {
-        const QString text = QStringLiteral("abcdef\r\ngh");
+        const CompactText text = held(QStringLiteral("abcdef\r\ngh"));
         TextRows rows(cellWidths(), 4);
         rows.wrap(text);
         QCOMPARE(startsOf(rows), (QList<qsizetype>{0, 4, 8}));
@@ -130,15 +146,15 @@ private slots:
         for (const int width : {1, 3, 7, 20}) {
             QString text = piece(300);
             TextRows rows(cellWidths(), width);
-            rows.wrap(text);
+            rows.wrap(held(text));
             for (int step = 0; step < 400; ++step) {
                 const qsizetype position = random.bounded(text.size() + 1);
                 const qsizetype removed =
                     random.bounded(std::min<qsizetype>(text.size() - position, 12) + 1);
                 const QString inserted = piece(step % 50 == 0 ? 200 : 6);
                 text.replace(position, removed, inserted);
-                rows.update(text, position, removed, inserted.size());
-                QVERIFY2(startsOf(rows) == wrapped(text, width),
+                rows.update(held(text), position, removed, inserted.size());
+                QVERIFY2(startsOf(rows) == wrapped(held(text), width),
                          qPrintable(QStringLiteral("width %1, step %2").arg(width).arg(step)));
             }
         }
@@ -155,7 +171,7 @@ private slots:
             for (int i = 0; i < 20'000; ++i)
                 text += digits[random.bounded(digits.size())];
             TextRows rows(cellWidths(), width);
-            rows.wrap(text);
+            rows.wrap(held(text));
             for (int step = 0; step < 300; ++step) {
                 const qsizetype position = random.bounded(text.size() + 1);
                 const qsizetype removed =
@@ -165,8 +181,8 @@ private slots:
                     inserted += step % 10 == 0 ? others[random.bounded(others.size())]
                                                : digits[random.bounded(digits.size())];
                 text.replace(position, removed, inserted);
-                rows.update(text, position, removed, inserted.size());
-                QVERIFY2(startsOf(rows) == wrapped(text, width),
+                rows.update(held(text), position, removed, inserted.size());
+                QVERIFY2(startsOf(rows) == wrapped(held(text), width),
                          qPrintable(QStringLiteral("width %1, step %2").arg(width).arg(step)));
             }
         }
@@ -209,10 +225,10 @@ private slots:
         QFETCH(QString, result);
         QFETCH(int, cursorAfter);
         TextDocument document;
-        document.setText(text);
+        document.setText(held(text));
         document.select(anchor, cursor);
         if (operation.startsWith(QStringLiteral("type ")))
-            document.insert(operation.mid(5), TextDocument::Edit::Typing);
+            document.insert(held(operation.mid(5)), TextDocument::Edit::Typing);
         else if (operation == QStringLiteral("backspace"))
             document.removeTo(document.previousPosition(document.cursor()));
         else if (operation == QStringLiteral("delete"))
@@ -221,7 +237,7 @@ private slots:
             document.removeTo(document.previousWordStart(document.cursor()));
         else if (operation == QStringLiteral("word forward"))
             document.removeTo(document.nextWordStart(document.cursor()));
-        QCOMPARE(document.text(), result);
+        QCOMPARE(document.text().toString(), result);
         QCOMPARE(document.cursor(), cursorAfter);
         QVERIFY(!document.hasSelection());
     }
@@ -263,7 +279,7 @@ private slots:
     void wordMoves() {
         QFETCH(QString, text);
         TextDocument document;
-        document.setText(text);
+        document.setText(held(text));
         QList<qsizetype> right;
         for (qsizetype at = 0; at < text.size();)
             right << (at = document.nextWordStart(at));
@@ -317,7 +333,7 @@ private slots:
         QFETCH(QString, edits);
         QFETCH(QStringList, undone);
         TextDocument document;
-        document.setText(text);
+        document.setText(held(text));
         document.select(anchor, cursor);
         for (const QChar edit : edits) {
             if (edit == u'<')
@@ -331,12 +347,12 @@ private slots:
             else if (edit == u'u')
                 document.undo();
             else
-                document.insert(edit, TextDocument::Edit::Typing);
+                document.insert(held(edit), TextDocument::Edit::Typing);
         }
-        QStringList texts{document.text()};
+        QStringList texts{document.text().toString()};
         while (document.canUndo()) {
             document.undo();
-            texts << document.text();
+            texts << document.text().toString();
         }
         QCOMPARE(texts, undone);
         // Undone, the caret and the selection are where they were before the run.
@@ -346,7 +362,7 @@ private slots:
 
     void positionsNeverSplitACharacter() {
         TextDocument document;
-        document.setText(QStringLiteral("a\r\n😀"));
+        document.setText(held(QStringLiteral("a\r\n😀")));
         document.moveCursor(2);
         QCOMPARE(document.cursor(), 1);
         document.moveCursor(4);
@@ -360,10 +376,10 @@ private slots:
 
     void selectionToTextFoldsCrLf() {
         TextDocument document;
-        document.setText(QStringLiteral("ab\r\ncd\ne\rf"));
+        document.setText(held(QStringLiteral("ab\r\ncd\ne\rf")));
         document.selectAll();
         QCOMPARE(document.selectedText(), QStringLiteral("ab\ncd\ne\rf"));
-        QCOMPARE(document.text(), QStringLiteral("ab\r\ncd\ne\rf"));
+        QCOMPARE(document.text().toString(), QStringLiteral("ab\r\ncd\ne\rf"));
     }
 
     // A paste takes LF for every CR LF; Windows' clipboard carries CR LF for every LF
@@ -391,12 +407,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, withLineFeeds);
         QFETCH(QString, withCrLf);
-        QCOMPARE(platform::withLineFeeds(text), withLineFeeds);
-        QString written(platform::sizeWithCrLf(text), u'?');
+        QCOMPARE(platform::withLineFeeds(held(text)).toString(), withLineFeeds);
+        QString written(platform::sizeWithCrLf(held(text)), u'?');
         char16_t *const begin = reinterpret_cast<char16_t *>(written.data());
-        QCOMPARE(platform::copyWithCrLf(text, begin) - begin, written.size());
+        QCOMPARE(platform::copyWithCrLf(held(text), begin) - begin, written.size());
         QCOMPARE(written, withCrLf);
-        QCOMPARE(platform::withLineFeeds(written), platform::withLineFeeds(text));
+        QCOMPARE(platform::withLineFeeds(held(written)), platform::withLineFeeds(held(text)));
     }
 
     // A copy read a piece at a time, as another program takes it, is the selection
@@ -426,8 +442,10 @@ private slots:
         QFETCH(qsizetype, from);
         QFETCH(qsizetype, to);
         QFETCH(qsizetype, largestPiece);
-        const platform::ClipboardText copy(text, from, to, 1);
-        const QByteArray expected = platform::withLineFeeds(text.sliced(from, to - from)).toUtf8();
+        const platform::ClipboardText copy(held(text), from, to, 1);
+        const QByteArray expected = QString(text.sliced(from, to - from))
+                                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                        .toUtf8();
         QCOMPARE(copy.utf8(), expected);
         QVERIFY(copy.leastUtf8Size() <= expected.size());
 
@@ -468,17 +486,18 @@ private slots:
         QFETCH(qsizetype, to);
         QFETCH(platform::ClipboardText::Sharing, sharing);
         QFETCH(bool, shared);
-        // The table keeps the text it gives: this one is the box's alone.
-        text = QString(text.constData(), text.size());
-        const platform::ClipboardText copy(text, from, to, 1, sharing);
-        const QString expected = platform::withLineFeeds(text.sliced(from, to - from));
-        QCOMPARE(copy.withLineFeeds(), expected);
+        // Made here, the text is the box's alone.
+        const CompactText boxText = held(text);
+        const platform::ClipboardText copy(boxText, from, to, 1, sharing);
+        const QString expected = QString(text.sliced(from, to - from))
+                                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(copy.withLineFeeds().toString(), expected);
         if (shared) {
-            QVERIFY(!text.isDetached());
+            QVERIFY(!boxText.isDetached());
         } else {
-            QTRY_VERIFY(text.isDetached());
+            QTRY_VERIFY(boxText.isDetached());
         }
-        QCOMPARE(copy.withLineFeeds(), expected);
+        QCOMPARE(copy.withLineFeeds().toString(), expected);
         QCOMPARE(copy.utf8(), expected.toUtf8());
     }
 
@@ -492,47 +511,48 @@ private slots:
     void pasteMadeReadyElsewhereIsTakenAsItIs() {
         QFETCH(bool, wholeSelected);
         TextDocument document;
-        document.setText(QStringLiteral("old text"));
+        document.setText(held(QStringLiteral("old text")));
         document.select(wholeSelected ? 0 : 4, document.size());
-        const QString pasted = QStringLiteral("0x41,\r\n").repeated(1000);
-        QString roomy = TextDocument::withRoom(pasted);
-        const QChar *const ready = roomy.constData();
+        const CompactText pasted = held(QStringLiteral("0x41,\r\n").repeated(1000));
+        CompactText roomy = TextDocument::withRoom(pasted);
+        const void *const ready = roomy.constData();
         document.insert(pasted, TextDocument::Edit::Other, std::move(roomy));
-        const QString expected = wholeSelected ? pasted : QStringLiteral("old ") + pasted;
-        QCOMPARE(document.text(), expected);
+        const QString expected =
+            wholeSelected ? pasted.toString() : QStringLiteral("old ") + pasted.toString();
+        QCOMPARE(document.text().toString(), expected);
         if (wholeSelected)
             QCOMPARE(document.text().constData(), ready);
-        const QChar *const kept = document.text().constData();
-        document.insert(QStringLiteral("x"), TextDocument::Edit::Typing);
+        const void *const kept = document.text().constData();
+        document.insert(held(QStringLiteral("x")), TextDocument::Edit::Typing);
         QCOMPARE(document.text().constData(), kept);
         document.undo();
         document.undo();
-        QCOMPARE(document.text(), QStringLiteral("old text"));
+        QCOMPARE(document.text().toString(), QStringLiteral("old text"));
         document.redo();
-        QCOMPARE(document.text(), expected);
+        QCOMPARE(document.text().toString(), expected);
     }
 
     void typingIsOneUndoStep() {
         TextDocument document;
-        document.setText(QStringLiteral("12"));
+        document.setText(held(QStringLiteral("12")));
         document.moveCursor(1);
         for (const QChar c : QStringLiteral("abc"))
-            document.insert(QString(c), TextDocument::Edit::Typing);
+            document.insert(held(c), TextDocument::Edit::Typing);
         document.moveCursor(0);
-        document.insert(QStringLiteral("x"), TextDocument::Edit::Typing);
-        document.insert(QStringLiteral("PASTE"));
-        QCOMPARE(document.text(), QStringLiteral("xPASTE1abc2"));
+        document.insert(held(QStringLiteral("x")), TextDocument::Edit::Typing);
+        document.insert(held(QStringLiteral("PASTE")));
+        QCOMPARE(document.text().toString(), QStringLiteral("xPASTE1abc2"));
         const QStringList expected{"x1abc2", "1abc2", "12"};
         for (const QString &before : expected) {
             document.undo();
-            QCOMPARE(document.text(), before);
+            QCOMPARE(document.text().toString(), before);
         }
         QVERIFY(!document.canUndo());
         QCOMPARE(document.cursor(), 1);
         document.redo();
-        QCOMPARE(document.text(), QStringLiteral("1abc2"));
+        QCOMPARE(document.text().toString(), QStringLiteral("1abc2"));
         QCOMPARE(document.cursor(), 4);
-        document.insert(QStringLiteral("!"));
+        document.insert(held(QStringLiteral("!")));
         QVERIFY(!document.canRedo());
     }
 
@@ -540,13 +560,14 @@ private slots:
     // text again and again must not make room for ever more.
     void roomStaysBoundedWhenTheTextIsShared() {
         TextDocument document;
-        document.setText(QString(1000, u'a'));
+        document.setText(held(QString(1000, u'a')));
         for (int i = 0; i < 200; ++i) {
             document.selectAll();
-            document.insert(QString(1000, QChar(u'a' + i % 26)));
+            document.insert(held(QString(1000, QChar(u'a' + i % 26))));
         }
-        QVERIFY2(document.text().capacity() < 4000,
-                 qPrintable(QString::number(document.text().capacity())));
+        const qsizetype unitBytes = wide_ ? 2 : 1;
+        QVERIFY2(document.text().bytesHeld() < 4000 * unitBytes,
+                 qPrintable(QString::number(document.text().bytesHeld())));
     }
 
     // The history drops its oldest steps past its budget, never the latest one.
@@ -554,14 +575,14 @@ private slots:
         TextDocument document(100);
         for (const QChar c : {u'a', u'b', u'c'}) {
             document.moveCursor(document.size());
-            document.insert(QString(60, c));
+            document.insert(held(QString(60, c)));
         }
         document.undo();
-        QCOMPARE(document.text(), QString(60, u'a') + QString(60, u'b'));
+        QCOMPARE(document.text().toString(), QString(60, u'a') + QString(60, u'b'));
         QVERIFY(!document.canUndo());
         document.redo();
         document.selectAll();
-        document.insert(QString(500, u'd'));
+        document.insert(held(QString(500, u'd')));
         QVERIFY(document.canUndo());
         document.undo();
         QCOMPARE(document.text().size(), 180);
@@ -572,7 +593,7 @@ private slots:
     void wordMovesStopInALongWord() {
         TextDocument document;
         const qsizetype longest = TextDocument::kLongestWord;
-        document.setText(QString(3 * longest, u'a') + QStringLiteral(" b"));
+        document.setText(held(QString(3 * longest, u'a') + QStringLiteral(" b")));
         QCOMPARE(document.nextWordStart(0), longest);
         QCOMPARE(document.nextWordStart(2 * longest + 10), 3 * longest + 1);
         QCOMPARE(document.previousWordStart(3 * longest), 2 * longest);
@@ -587,10 +608,10 @@ private slots:
         QRandomGenerator random(7);
         const QString original = QString(200, u'a');
         TextDocument document;
-        document.setText(original);
+        document.setText(held(original));
         QString expected = original;
         bool fail = false;
-        document.setChangeObserver([&](qsizetype, const QString &, const QString &) {
+        document.setChangeObserver([&](qsizetype, const CompactText &, const CompactText &) {
             if (std::exchange(fail, false))
                 throw std::bad_alloc();
         });
@@ -598,45 +619,108 @@ private slots:
             const auto at = [&] { return qsizetype(random.bounded(int(expected.size()) + 1)); };
             const qsizetype anchor = at(), cursor = at();
             const QString inserted(random.bounded(6), QChar(u'b' + step % 20));
+            const CompactText insertedHeld = held(inserted);
             document.select(anchor, cursor);
             fail = step % 10 == 0 && (anchor != cursor || !inserted.isEmpty());
             if (fail) {
-                QVERIFY_THROWS_EXCEPTION(std::bad_alloc, document.insert(inserted));
-                QCOMPARE(document.text(), expected);
+                QVERIFY_THROWS_EXCEPTION(std::bad_alloc, document.insert(insertedHeld));
+                QCOMPARE(document.text().toString(), expected);
                 continue;
             }
-            document.insert(inserted);
+            document.insert(insertedHeld);
             expected.replace(std::min(anchor, cursor), std::abs(cursor - anchor), inserted);
-            QCOMPARE(document.text(), expected);
+            QCOMPARE(document.text().toString(), expected);
         }
         const QString done = expected;
         while (document.canUndo())
             document.undo();
-        QCOMPARE(document.text(), original);
+        QCOMPARE(document.text().toString(), original);
         while (document.canRedo())
             document.redo();
-        QCOMPARE(document.text(), done);
+        QCOMPARE(document.text().toString(), done);
+    }
+
+    // A text stays at one byte a character until a wider one arrives, and an edit
+    // that brings one widens it, undo and all, unit for unit as before.
+    void aWiderCharacterWidensTheText_data() {
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<bool>("widens");
+        QTest::newRow("ASCII") << QStringLiteral("x") << false;
+        QTest::newRow("Latin-1 and a no-break space") << QStringLiteral("\u00E4\u00A0") << false;
+        QTest::newRow("Chinese") << QStringLiteral("中") << true;
+        QTest::newRow("surrogate pair") << QStringLiteral("\U0001F600") << true;
+    }
+    void aWiderCharacterWidensTheText() {
+        QFETCH(QString, inserted);
+        QFETCH(bool, widens);
+        const QString text = QStringLiteral("0x41,\r\n0x42");
+        TextDocument document;
+        document.setText(held(text));
+        document.moveCursor(5);
+        document.insert(CompactText(inserted), TextDocument::Edit::Typing);
+        QCOMPARE(document.text().isWide(), wide_ || widens);
+        QCOMPARE(document.text().toString(), QString(text).insert(5, inserted));
+        QCOMPARE(document.cursor(), 5 + inserted.size());
+        document.undo();
+        QCOMPARE(document.text().toString(), text);
+        document.redo();
+        QCOMPARE(document.text().toString(), QString(text).insert(5, inserted));
+    }
+
+    // The memory a text of N characters holds: N bytes at one byte a character and
+    // 2N at two, as given; once edited, an eighth of room at each end besides.
+    void memoryHeldForAText() {
+        constexpr qsizetype n = qsizetype(1) << 20;
+        const qsizetype unit = wide_ ? 2 : 1;
+        TextDocument document;
+        document.setText(held(QString(n, u'a')));
+        QVERIFY(document.text().bytesHeld() >= n * unit);
+        QVERIFY2(document.text().bytesHeld() <= n * unit + 64,
+                 qPrintable(QString::number(document.text().bytesHeld())));
+        document.moveCursor(n / 2);
+        document.insert(held(QStringLiteral("0")), TextDocument::Edit::Typing);
+        QVERIFY2(document.text().bytesHeld() <= (n + n / 4 + 256) * unit,
+                 qPrintable(QString::number(document.text().bytesHeld())));
     }
 
     // A change the observer cannot take (memory ran out in the rows) is undone whole.
     void failedChangeLeavesAllAsItWas() {
         TextDocument document;
-        document.setText(QStringLiteral("abc"));
+        document.setText(held(QStringLiteral("abc")));
         document.select(1, 2);
         bool fail = true;
-        document.setChangeObserver([&](qsizetype, const QString &, const QString &) {
+        document.setChangeObserver([&](qsizetype, const CompactText &, const CompactText &) {
             if (fail)
                 throw std::bad_alloc();
         });
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, document.insert(QStringLiteral("xyz")));
-        QCOMPARE(document.text(), QStringLiteral("abc"));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, document.insert(held(QStringLiteral("xyz"))));
+        QCOMPARE(document.text().toString(), QStringLiteral("abc"));
         QCOMPARE(document.selectedText(), QStringLiteral("b"));
         QVERIFY(!document.canUndo());
         fail = false;
-        document.insert(QStringLiteral("xyz"));
-        QCOMPARE(document.text(), QStringLiteral("axyzc"));
+        document.insert(held(QStringLiteral("xyz")));
+        QCOMPARE(document.text().toString(), QStringLiteral("axyzc"));
     }
 };
 
-QTEST_GUILESS_MAIN(tst_TextModel)
+class tst_TextModelAtOneByte : public tst_TextModel {
+    Q_OBJECT
+public:
+    tst_TextModelAtOneByte()
+        : tst_TextModel(false) {}
+};
+
+class tst_TextModelAtTwoBytes : public tst_TextModel {
+    Q_OBJECT
+public:
+    tst_TextModelAtTwoBytes()
+        : tst_TextModel(true) {}
+};
+
+int main(int argc, char *argv[]) {
+    QCoreApplication application(argc, argv);
+    tst_TextModelAtOneByte oneByte;
+    tst_TextModelAtTwoBytes twoBytes;
+    return QTest::qExec(&oneByte, argc, argv) | QTest::qExec(&twoBytes, argc, argv);
+}
 #include "tst_text_model.moc"

@@ -46,7 +46,7 @@ private slots:
     void keepsTheTextExactly() {
         const QString text = QStringLiteral("A\u00A0B\u2028C\u2029D\uFDD0\uFDD1\r\nE\rF😀");
         box->setText(text);
-        QCOMPARE(box->text(), text);
+        QCOMPARE(box->text().toString(), text);
         box->selectAll();
         QCOMPARE(box->selectedText(), QString(text).replace(QStringLiteral("\r\n"), "\n"));
         box->clear();
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(box->selectedText(), QStringLiteral("line 1\nline 2\nline 3\n"));
         tripleClickAndDrag(4, 2);
         QCOMPARE(box->selectedText(), QStringLiteral("line 2\nline 3\nline 4\n"));
-        QCOMPARE(box->cursorPosition(), box->text().indexOf(QStringLiteral("line 2")));
+        QCOMPARE(box->cursorPosition(), box->text().toString().indexOf(QStringLiteral("line 2")));
         tripleClickAndDrag(2, 2);
         QCOMPARE(box->selectedText(), QStringLiteral("line 2\n"));
     }
@@ -235,10 +235,10 @@ private slots:
         box->setCursorPosition(cursor);
         for (const QKeyCombination key : keys)
             QTest::keyClick(box, key.key(), key.keyboardModifiers());
-        QStringList texts{box->text()};
+        QStringList texts{box->text().toString()};
         for (int undo = 0; undo < 8 && texts.last() != text; ++undo) {
             QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-            texts << box->text();
+            texts << box->text().toString();
         }
         QTEST(texts, "undone");
     }
@@ -251,7 +251,7 @@ private slots:
             QTest::keyClick(box, key);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(box->text(), numberedLines(3));
+        QCOMPARE(box->text().toString(), numberedLines(3));
     }
 
     // Every key, with and without modifiers, in an empty box of either kind.
@@ -276,8 +276,8 @@ private slots:
             for (const Qt::Key key : keys)
                 QTest::keyClick(box, key, modifier);
         if (readOnly)
-            QVERIFY(box->text().isEmpty());
-        QVERIFY(box->cursorPosition() <= box->text().size());
+            QVERIFY(box->text().toString().isEmpty());
+        QVERIFY(box->cursorPosition() <= box->text().toString().size());
     }
 
     // Editing
@@ -288,16 +288,16 @@ private slots:
         QTest::keyClicks(box, QStringLiteral("bf"));
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, QStringLiteral("e ef"));
-        QCOMPARE(box->text(), QStringLiteral("de ad\nbe ef"));
+        QCOMPARE(box->text().toString(), QStringLiteral("de ad\nbe ef"));
         QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(box->text(), QStringLiteral("de ad\nb"));
+        QCOMPARE(box->text().toString(), QStringLiteral("de ad\nb"));
         QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(box->text(), QStringLiteral("de ad\nbe ef"));
+        QCOMPARE(box->text().toString(), QStringLiteral("de ad\nbe ef"));
         for (int i = 0; i < 5; ++i)
             QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(box->text().isEmpty());
+        QVERIFY(box->text().toString().isEmpty());
         QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(box->text(), QStringLiteral("de ad"));
+        QCOMPARE(box->text().toString(), QStringLiteral("de ad"));
     }
 
     void clipboardKeys_data() {
@@ -313,11 +313,11 @@ private slots:
         box->setText(QStringLiteral("00 11 22"));
         QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
         QTest::keyClick(box, cutKey.key(), cutKey.keyboardModifiers());
-        QCOMPARE(box->text(), QStringLiteral("11 22"));
+        QCOMPARE(box->text().toString(), QStringLiteral("11 22"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("00 "));
         QTest::keyClick(box, Qt::Key_End);
         QTest::keyClick(box, pasteKey.key(), pasteKey.keyboardModifiers());
-        QCOMPARE(box->text(), QStringLiteral("11 2200 "));
+        QCOMPARE(box->text().toString(), QStringLiteral("11 2200 "));
     }
 
     void contextMenuOffersWhatFits() {
@@ -344,13 +344,13 @@ private slots:
         QTest::keyClick(box, Qt::Key_Right);
         QInputMethodEvent preedit(QStringLiteral("shu"), {});
         QApplication::sendEvent(box, &preedit);
-        QCOMPARE(box->text(), QStringLiteral("ab"));
+        QCOMPARE(box->text().toString(), QStringLiteral("ab"));
         QVERIFY(box->inputMethodQuery(Qt::ImEnabled).toBool());
         QVERIFY(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().x() > 4);
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("数"));
         QApplication::sendEvent(box, &commit);
-        QCOMPARE(box->text(), QStringLiteral("a数b"));
+        QCOMPARE(box->text().toString(), QStringLiteral("a数b"));
         QCOMPARE(box->cursorPosition(), 2);
     }
 

@@ -458,9 +458,9 @@ private slots:
             editable->deleteText(1, 2);
         else
             editable->replaceText(2, 4, QStringLiteral("--"));
-        QTEST(box->text(), "result");
+        QTEST(box->text().toString(), "result");
         box->undo();
-        QCOMPARE(box->text(), original);
+        QCOMPARE(box->text().toString(), original);
     }
 
     // Each change of text, caret and selection, with only the text it changed.

@@ -97,7 +97,7 @@ private slots:
                                  }(),
                                  hexRun(random, 1 << 19, QChar())};
         box.setText(start[state]);
-        Model model{toU16(box.text())};
+        Model model{toU16(box.text().toString())};
 
         const Qt::Key keys[] = {
             Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,       Qt::Key_Down,      Qt::Key_Home,
@@ -209,10 +209,10 @@ private slots:
             }
 
             if (readOnly)
-                QVERIFY2(box.text() == start[state], qPrintable(where));
+                QVERIFY2(box.text().toString() == start[state], qPrintable(where));
             else if (expected)
-                QVERIFY2(toU16(box.text()) == *expected, qPrintable(where));
-            model.text = toU16(box.text());
+                QVERIFY2(toU16(box.text().toString()) == *expected, qPrintable(where));
+            model.text = toU16(box.text().toString());
 
             const auto selFrom =
                 static_cast<std::size_t>(std::min(box.anchorPosition(), box.cursorPosition()));

@@ -22,49 +22,44 @@ constexpr const char *kThreadName = "hexloom-copy";
 
 } // namespace
 
-char16_t *copyWithLineFeeds(QStringView text, char16_t after, char16_t *out) {
-    const char16_t *const in = text.utf16();
-    const qsizetype last = text.size() - 1;
-    // Every unit is written, and the CR of a CR LF written over: no branch to
-    // mispredict at every line of an array of a byte a line.
-    for (qsizetype i = 0; i < last; ++i) {
-        *out = in[i];
-        out += in[i] != u'\r' || in[i + 1] != u'\n';
-    }
-    if (last >= 0) {
-        *out = in[last];
-        out += in[last] != u'\r' || after != u'\n';
-    }
-    return out;
+qsizetype sizeWithCrLf(TextSpan text) {
+    return text.visit([](auto in) {
+        auto size = qsizetype(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i)
+            size += in[i] == u'\n' && (i == 0 || in[i - 1] != u'\r');
+        return size;
+    });
 }
 
-qsizetype sizeWithCrLf(QStringView text) {
-    qsizetype size = text.size();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        size += text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r');
-    return size;
+char16_t *copyWithCrLf(TextSpan text, char16_t *out) {
+    return text.visit([out](auto in) mutable {
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            *out = u'\r';
+            out += in[i] == u'\n' && (i == 0 || in[i - 1] != u'\r');
+            *out++ = in[i];
+        }
+        return out;
+    });
 }
 
-char16_t *copyWithCrLf(QStringView text, char16_t *out) {
-    const char16_t *const in = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        *out = u'\r';
-        out += in[i] == u'\n' && (i == 0 || in[i - 1] != u'\r');
-        *out++ = in[i];
+CompactText withLineFeeds(TextSpan text) {
+    if (text.isWide()) {
+        QString folded(text.size(), Qt::Uninitialized);
+        char16_t *const begin = reinterpret_cast<char16_t *>(folded.data());
+        folded.truncate(
+            copyWithLineFeeds(std::span(text.utf16(), std::size_t(text.size())), 0, begin) - begin);
+        return CompactText::fromUtf16(std::move(folded));
     }
-    return out;
-}
-
-QString withLineFeeds(QStringView text) {
-    QString folded(text.size(), Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(folded.data());
-    folded.truncate(copyWithLineFeeds(text, 0, begin) - begin);
-    return folded;
+    QByteArray folded(text.size(), Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<uchar *>(folded.data());
+    folded.truncate(
+        copyWithLineFeeds(std::span(text.latin1(), std::size_t(text.size())), 0, begin) - begin);
+    return CompactText::fromLatin1(std::move(folded));
 }
 
 // The text a copy reads, never changed once made.
 struct ClipboardText::Kept {
-    QString text;
+    CompactText text;
     // Where the selection starts in `text`.
     qsizetype start;
 };
@@ -94,8 +89,8 @@ char *writeUtf8(QStringView text, qsizetype *position, char *out, qsizetype room
         if (units == 0)
             break;
         const char16_t after = at + units < text.size() ? text[at + units].unicode() : 0;
-        const char16_t *const foldedEnd =
-            copyWithLineFeeds(text.sliced(at, units), after, folded.data());
+        const char16_t *const foldedEnd = copyWithLineFeeds(
+            std::span(text.utf16() + at, std::size_t(units)), after, folded.data());
         QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
         out = utf8.appendToBuffer(out, QStringView(folded.data(), foldedEnd - folded.data()));
         at += units;
@@ -104,16 +99,45 @@ char *writeUtf8(QStringView text, qsizetype *position, char *out, qsizetype room
     return out;
 }
 
+// The same for Latin-1, a byte or two a character, folded and encoded in one pass.
+char *writeUtf8(std::span<const uchar> text, qsizetype *position, char *out, qsizetype room) {
+    const auto size = qsizetype(text.size());
+    qsizetype at = *position;
+    const qsizetype units = std::min(size - at, room / 2);
+    const uchar *in = text.data() + at;
+    const uchar *const stop = in + units;
+    for (; in != stop; ++in) {
+        const uchar c = *in;
+        if (c == '\r' && (in + 1 != text.data() + size) && in[1] == '\n')
+            continue;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else {
+            *out++ = char(0xc0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3f));
+        }
+    }
+    *position = at + units;
+    return out;
+}
+
+char *writeUtf8(TextSpan text, qsizetype *position, char *out, qsizetype room,
+                std::vector<char16_t> &folded) {
+    if (text.isWide())
+        return writeUtf8(QStringView(text.utf16(), text.size()), position, out, room, folded);
+    return writeUtf8(std::span(text.latin1(), std::size_t(text.size())), position, out, room);
+}
+
 } // namespace
 
-ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64 revision,
+ClipboardText::ClipboardText(CompactText text, qsizetype from, qsizetype to, quint64 revision,
                              Sharing sharing)
     : slot_(std::make_shared<Slot>())
     , from_(from)
     , to_(to)
     , revision_(revision) {
     if (sharing == Sharing::UntilCopied && to - from < kLargeText) {
-        slot_->kept = std::make_shared<const Kept>(Kept{text.sliced(from, to - from), 0});
+        slot_->kept = std::make_shared<const Kept>(Kept{text.mid(from, to - from), 0});
         return;
     }
     slot_->kept = std::make_shared<const Kept>(Kept{std::move(text), from});
@@ -124,7 +148,7 @@ ClipboardText::ClipboardText(QString text, qsizetype from, qsizetype to, quint64
             return;
         try {
             auto own = std::make_shared<const Kept>(
-                Kept{QString(shared->text.constData() + from, to - from), 0});
+                Kept{CompactText::copyOf(shared->text.span().sliced(from, to - from)), 0});
             const std::lock_guard lock(slot->mutex);
             slot->kept = std::move(own);
         } catch (const std::bad_alloc &) {
@@ -152,11 +176,11 @@ ClipboardText::Held ClipboardText::held() const {
         const std::lock_guard lock(slot_->mutex);
         held.keeper_ = slot_->kept;
     }
-    held.text_ = QStringView(held.keeper_->text).sliced(held.keeper_->start, size());
+    held.text_ = held.keeper_->text.span().sliced(held.keeper_->start, size());
     return held;
 }
 
-QString ClipboardText::withLineFeeds() const {
+CompactText ClipboardText::withLineFeeds() const {
     return platform::withLineFeeds(held().text());
 }
 
@@ -192,7 +216,7 @@ QVariant ClipboardMimeData::retrieveData(const QString &type, QMetaType preferre
     if (type != kPlainText && type != kUtf8Text)
         return {};
     if (preferred.id() == QMetaType::QString)
-        return text_->withLineFeeds();
+        return text_->withLineFeeds().toString();
     return text_->utf8();
 }
 

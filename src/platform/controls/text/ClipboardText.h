@@ -7,6 +7,8 @@
 // text itself when a reader asks for it.
 #pragma once
 
+#include "controls/text/CompactText.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QMimeData>
@@ -17,15 +19,31 @@
 
 namespace platform {
 
-// Copies `text` to `out` with LF for every CR LF, as the clipboard takes text, and
-// returns where the copy ends. `after` is the unit that follows `text`, if any: the
-// LF that may end a CR at its end.
-char16_t *copyWithLineFeeds(QStringView text, char16_t after, char16_t *out);
-[[nodiscard]] QString withLineFeeds(QStringView text);
-// The units of `text` with CR LF for every LF, and that copy written to `out`; a
-// CR LF stays as it is.
-[[nodiscard]] qsizetype sizeWithCrLf(QStringView text);
-char16_t *copyWithCrLf(QStringView text, char16_t *out);
+// Copies the units of `text` to `out` with LF for every CR LF, as the clipboard
+// takes text, and returns where the copy ends. `after` is the unit that follows
+// `text`, if any: the LF that may end a CR at its end.
+template <class Unit>
+Unit *copyWithLineFeeds(std::span<const Unit> text, char16_t after, Unit *out) {
+    const Unit *const in = text.data();
+    const auto last = qsizetype(text.size()) - 1;
+    // Every unit is written, and the CR of a CR LF written over: no branch to
+    // mispredict at every line of an array of a byte a line.
+    for (qsizetype i = 0; i < last; ++i) {
+        *out = in[i];
+        out += in[i] != u'\r' || in[i + 1] != u'\n';
+    }
+    if (last >= 0) {
+        *out = in[last];
+        out += in[last] != u'\r' || after != u'\n';
+    }
+    return out;
+}
+// `text` with LF for every CR LF, at its own width.
+[[nodiscard]] CompactText withLineFeeds(TextSpan text);
+// The units of `text` with CR LF for every LF, and that copy written to `out` as
+// UTF-16; a CR LF stays as it is.
+[[nodiscard]] qsizetype sizeWithCrLf(TextSpan text);
+char16_t *copyWithCrLf(TextSpan text, char16_t *out);
 
 class ClipboardText {
     struct Kept;
@@ -36,7 +54,7 @@ public:
     // selection: an edit of the box then costs no copy of the whole text there.
     enum class Sharing { Always, UntilCopied };
 
-    ClipboardText(QString text, qsizetype from, qsizetype to, quint64 revision,
+    ClipboardText(CompactText text, qsizetype from, qsizetype to, quint64 revision,
                   Sharing sharing = Sharing::Always);
     ~ClipboardText();
     ClipboardText(const ClipboardText &) = delete;
@@ -51,16 +69,16 @@ public:
     // The text, CR LF as it is, kept for as long as this is.
     class Held {
     public:
-        [[nodiscard]] QStringView text() const { return text_; }
+        [[nodiscard]] TextSpan text() const { return text_; }
 
     private:
         friend class ClipboardText;
         std::shared_ptr<const Kept> keeper_;
-        QStringView text_;
+        TextSpan text_;
     };
     [[nodiscard]] Held held() const;
     // The text with LF for every CR LF, as a paste takes it.
-    [[nodiscard]] QString withLineFeeds() const;
+    [[nodiscard]] CompactText withLineFeeds() const;
     // No fewer bytes than the UTF-8 has: a CR LF folds two units into one byte, and
     // every other unit is one byte or more.
     [[nodiscard]] qsizetype leastUtf8Size() const { return (size() + 1) / 2; }

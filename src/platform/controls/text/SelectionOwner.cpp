@@ -49,9 +49,9 @@ SelectionOwner *SelectionOwner::instance() {
 }
 
 bool SelectionOwner::fetch(QClipboard::Mode mode, QObject *viewer, Pasted take) {
-    std::function<std::optional<QString>()> read;
+    std::function<std::optional<CompactText>()> read;
     if (std::shared_ptr<const ClipboardText> own = offered(mode)) {
-        read = [own = std::move(own)]() -> std::optional<QString> {
+        read = [own = std::move(own)]() -> std::optional<CompactText> {
             return own->withLineFeeds();
         };
     } else {
@@ -61,14 +61,13 @@ bool SelectionOwner::fetch(QClipboard::Mode mode, QObject *viewer, Pasted take) 
     }
     startApart("hexloom-paste", [read = std::move(read), take = std::move(take),
                                  viewer = QPointer<QObject>(viewer)] {
-        std::optional<QString> text;
+        std::optional<CompactText> text;
         try {
             text = read();
         } catch (const std::bad_alloc &) {
         }
-        UiHandoff::postUnlessGone(viewer, [take = std::move(take), text = std::move(text)] {
-            take(text);
-        });
+        UiHandoff::postUnlessGone(viewer,
+                                  [take = std::move(take), text = std::move(text)] { take(text); });
     });
     return true;
 }

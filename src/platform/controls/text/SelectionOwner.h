@@ -47,7 +47,7 @@ public:
 
     // What a paste gets: the text with LF for every CR LF, or nothing when the
     // clipboard could not be read.
-    using Pasted = std::function<void(std::optional<QString>)>;
+    using Pasted = std::function<void(std::optional<CompactText>)>;
     // Reads the text a paste from `mode` takes on a thread of its own, and hands it
     // to `take` on `viewer`'s thread unless the viewer is gone by then. False where
     // Qt's clipboard is to be read instead.
@@ -59,7 +59,7 @@ protected:
 
     // What reads another program's text for `mode` on a fetching thread, or nothing
     // where Qt's clipboard reads it. It needs no owner: the program may end first.
-    [[nodiscard]] virtual std::function<std::optional<QString>()>
+    [[nodiscard]] virtual std::function<std::optional<CompactText>()>
     readerOfOthers(QClipboard::Mode mode) const = 0;
 };
 

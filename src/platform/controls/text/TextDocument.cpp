@@ -14,20 +14,19 @@ namespace {
 
 // ASCII punctuation but the underscore, which C names are made of: Qt's text boxes
 // stop word moves at these.
-bool isPunctuation(QChar c) {
-    const char16_t u = c.unicode();
+bool isPunctuation(char16_t u) {
     return (u >= u'!' && u <= u'/') || (u >= u':' && u <= u'@') ||
            (u >= u'[' && u <= u'`' && u != u'_') || (u >= u'{' && u <= u'~');
 }
 
 // Whether `c` belongs to a word of punctuation or, if not, to a word of the rest.
-bool isWordOf(bool punctuation, QChar c) {
-    return punctuation ? isPunctuation(c) : !c.isSpace() && !isPunctuation(c);
+bool isWordOf(bool punctuation, char16_t c) {
+    return punctuation ? isPunctuation(c) : !QChar(c).isSpace() && !isPunctuation(c);
 }
 
 } // namespace
 
-void TextDocument::setText(QString text) {
+void TextDocument::setText(CompactText text) {
     std::swap(text_, text);
     caret_ = TextCaret();
     ++revision_;
@@ -38,21 +37,16 @@ void TextDocument::setText(QString text) {
 }
 
 QString TextDocument::selectedText() const {
-    const qsizetype length = selectionEnd() - selectionStart();
-    QString selected(length, Qt::Uninitialized);
-    auto *const begin = reinterpret_cast<char16_t *>(selected.data());
     // A selection never ends inside a CR LF: no LF after it ends a CR of its own.
-    const char16_t *const copied =
-        copyWithLineFeeds(QStringView(text_).sliced(selectionStart(), length), 0, begin);
-    selected.truncate(copied - begin);
-    return selected;
+    return withLineFeeds(text_.span().sliced(selectionStart(), selectionEnd() - selectionStart()))
+        .toString();
 }
 
 qsizetype TextDocument::snapped(qsizetype position) const {
     position = std::clamp<qsizetype>(position, 0, size());
     if (position > 0 && position < size()) {
-        const char16_t before = text_[position - 1].unicode();
-        const char16_t at = text_[position].unicode();
+        const char16_t before = text_[position - 1];
+        const char16_t at = text_[position];
         if ((before == u'\r' && at == u'\n') ||
             (QChar::isHighSurrogate(before) && QChar::isLowSurrogate(at)))
             --position;
@@ -75,26 +69,26 @@ void TextDocument::select(qsizetype anchor, qsizetype cursor) {
     openRun_ = Edit::Other;
 }
 
-void TextDocument::insert(const QString &text, Edit kind, QString roomy) {
+void TextDocument::insert(const CompactText &text, Edit kind, CompactText roomy) {
     const qsizetype start = selectionStart();
     if (start != 0 || selectionEnd() != size() || roomy.size() != text.size())
-        roomy = QString();
+        roomy = CompactText();
     apply({start, text_.mid(start, selectionEnd() - start), text, caret_}, kind, std::move(roomy));
 }
 
 void TextDocument::removeSelection() {
-    insert(QString());
+    insert(CompactText());
 }
 
 void TextDocument::removeTo(qsizetype position, Edit kind) {
     if (hasSelection()) {
-        insert(QString(), Edit::Other);
+        insert(CompactText(), Edit::Other);
         return;
     }
     // Undone, the caret goes back where it was, selecting nothing.
     const qsizetype from = std::min(snapped(position), cursor());
     const qsizetype to = std::max(snapped(position), cursor());
-    apply({from, text_.mid(from, to - from), QString(), caret_}, kind);
+    apply({from, text_.mid(from, to - from), CompactText(), caret_}, kind);
 }
 
 bool TextDocument::joins(const Step &last, const Step &step, Edit kind) const {
@@ -114,10 +108,10 @@ bool TextDocument::joins(const Step &last, const Step &step, Edit kind) const {
     return false;
 }
 
-void TextDocument::apply(Step step, Edit kind, QString roomy) {
+void TextDocument::apply(Step step, Edit kind, CompactText roomy) {
     if (step.removed.isEmpty() && step.inserted.isEmpty())
         return;
-    if (kind == Edit::Erasing && step.removed.contains(u'\n'))
+    if (kind == Edit::Erasing && step.removed.span().contains(u'\n'))
         kind = Edit::Other;
     // Everything that allocates comes before the change of the text.
     std::optional<Step> joined;
@@ -150,14 +144,20 @@ void TextDocument::apply(Step step, Edit kind, QString roomy) {
     openRun_ = kind;
 }
 
-void TextDocument::replace(qsizetype position, const QString &removed, const QString &inserted,
-                           QString roomy) {
+void TextDocument::replace(qsizetype position, const CompactText &removed,
+                           const CompactText &inserted, CompactText roomy) {
     const bool whole = !roomy.isNull();
+    // Both texts at the width the text will have, made before it changes: a wider
+    // character widens the whole text, and what an observer's failure puts back
+    // must fit it without another allocation.
+    const bool wide = text_.isWide() || inserted.isWide();
+    const CompactText insertedHere = CompactText::atWidth(inserted, wide);
+    const CompactText removedHere = CompactText::atWidth(removed, wide);
     if (whole) {
         text_.swap(roomy);
     } else {
-        makeRoom(inserted.size() - removed.size());
-        splice(position, removed.size(), inserted);
+        text_.makeRoom(inserted.size() - removed.size(), wide);
+        text_.splice(position, removed.size(), insertedHere);
     }
     if (observer_) {
         try {
@@ -166,59 +166,11 @@ void TextDocument::replace(qsizetype position, const QString &removed, const QSt
             if (whole)
                 text_.swap(roomy);
             else
-                splice(position, inserted.size(), removed);
+                text_.splice(position, inserted.size(), removedHere);
             throw;
         }
     }
     ++revision_;
-}
-
-void TextDocument::makeRoom(qsizetype growth) {
-    const qsizetype needed = std::max(size(), size() + growth);
-    if (text_.isDetached() && needed <= text_.capacity())
-        return;
-    QString roomy = withRoom(text_, needed);
-    text_.swap(roomy);
-}
-
-QString TextDocument::withRoom(QStringView text, qsizetype needed) {
-    needed = std::max(needed, text.size());
-    // Room to spare at both ends, so that typing into a large text does not copy it
-    // at every key, wherever the caret is (see splice()).
-    const qsizetype room = std::max<qsizetype>(needed / 8, 64);
-    QString roomy(room + needed + room + 1, Qt::Uninitialized);
-    roomy.truncate(room);
-    roomy.append(text);
-    // Qt moves a string's start forward when its first units are removed: the room
-    // stays in front of the text, where prepend() takes it. Removing them all would
-    // truncate instead, so one unit more stands behind the text meanwhile.
-    roomy.append(QChar());
-    roomy.remove(0, room);
-    roomy.chop(1);
-    return roomy;
-}
-
-void TextDocument::splice(qsizetype position, qsizetype removedUnits, QStringView inserted) {
-    const qsizetype growth = inserted.size() - removedUnits;
-    const qsizetype unitsAfter = size() - position - removedUnits;
-    if (growth == 0 || position >= unitsAfter) {
-        text_.replace(position, removedUnits, inserted.data(), inserted.size());
-        return;
-    }
-    // Fewer units lie before the change than after it: those before move, into the
-    // room in front of the text or out of the way of a shorter insertion, and a
-    // typed key at the start of a long line costs no more than one at its end.
-    if (growth > 0) {
-        text_.prepend(inserted.first(growth));
-        char16_t *const units = reinterpret_cast<char16_t *>(text_.data());
-        std::memmove(units, units + growth, std::size_t(position) * sizeof(char16_t));
-        std::copy(inserted.utf16(), inserted.utf16() + inserted.size(), units + position);
-    } else {
-        char16_t *const units = reinterpret_cast<char16_t *>(text_.data());
-        std::memmove(units - growth, units, std::size_t(position) * sizeof(char16_t));
-        std::copy(inserted.utf16(), inserted.utf16() + inserted.size(), units - growth + position);
-        text_.remove(0, -growth);
-    }
 }
 
 void TextDocument::undo() {
@@ -252,15 +204,16 @@ qsizetype TextDocument::previousPosition(qsizetype position) const {
 qsizetype TextDocument::nextPosition(qsizetype position) const {
     if (position >= size())
         return size();
-    const char16_t at = text_[position].unicode();
-    const char16_t after = position + 1 < size() ? text_[position + 1].unicode() : 0;
+    const char16_t at = text_[position];
+    const char16_t after = position + 1 < size() ? text_[position + 1] : 0;
     const bool twoUnits = (at == u'\r' && after == u'\n') ||
                           (QChar::isHighSurrogate(at) && QChar::isLowSurrogate(after));
     return position + (twoUnits ? 2 : 1);
 }
 
 bool TextDocument::isWordUnit(qsizetype position) const {
-    return text_[position].isLetterOrNumber() || text_[position] == u'_';
+    const QChar c(text_[position]);
+    return c.isLetterOrNumber() || c == u'_';
 }
 
 bool TextDocument::isLineBreakAt(qsizetype position) const {
@@ -269,7 +222,7 @@ bool TextDocument::isLineBreakAt(qsizetype position) const {
 }
 
 bool TextDocument::isBlankAt(qsizetype position) const {
-    return text_[position].isSpace() && !isLineBreakAt(position);
+    return QChar(text_[position]).isSpace() && !isLineBreakAt(position);
 }
 
 qsizetype TextDocument::previousWordStart(qsizetype position) const {
@@ -316,14 +269,14 @@ std::pair<qsizetype, qsizetype> TextDocument::wordAt(qsizetype position) const {
 
 std::pair<qsizetype, qsizetype> TextDocument::lineAt(qsizetype position) const {
     position = snapped(position);
-    const QStringView text(text_);
+    const TextSpan text = text_.span();
     // Qt searches forward eight units at a time but backward one at a time: backward
     // goes piece by piece, each searched forward, so that a triple click in a dump
     // of many megabytes on one line answers at once.
     constexpr qsizetype kPiece = qsizetype(1) << 16;
     qsizetype start = 0;
     for (qsizetype end = position; end > 0; end -= kPiece) {
-        const QStringView piece =
+        const TextSpan piece =
             text.sliced(std::max<qsizetype>(0, end - kPiece), std::min(end, kPiece));
         if (piece.contains(u'\n')) {
             start = end - piece.size() + piece.lastIndexOf(u'\n') + 1;

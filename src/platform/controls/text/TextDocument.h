@@ -10,6 +10,7 @@
 // a new text as a whole is the view's to wrap.
 #pragma once
 
+#include "controls/text/CompactText.h"
 #include "controls/text/TextCaret.h"
 
 #include <QString>
@@ -37,18 +38,18 @@ public:
     // is a step of its own, as in Qt's text boxes.
     enum class Edit { Typing, Erasing, Other };
     // The texts removed and inserted are shared, not copied.
-    using ChangeObserver =
-        std::function<void(qsizetype position, const QString &removed, const QString &inserted)>;
+    using ChangeObserver = std::function<void(qsizetype position, const CompactText &removed,
+                                              const CompactText &inserted)>;
 
     void setChangeObserver(ChangeObserver observer) { observer_ = std::move(observer); }
 
-    [[nodiscard]] const QString &text() const { return text_; }
+    [[nodiscard]] const CompactText &text() const { return text_; }
     [[nodiscard]] qsizetype size() const { return text_.size(); }
     // Counts the changes of the text, so that what was made of one text can tell
     // whether it still holds.
     [[nodiscard]] quint64 revision() const { return revision_; }
     // A new text, caret at its start, history forgotten.
-    void setText(QString text);
+    void setText(CompactText text);
 
     [[nodiscard]] const TextCaret &caret() const { return caret_; }
     [[nodiscard]] qsizetype cursor() const { return caret_.position(); }
@@ -67,10 +68,12 @@ public:
     // Replaces the selection by `text`; the caret goes after it. Where the selection
     // is the whole text, `roomy`, if it is withRoom(text), becomes the text as it
     // is: a large paste made ready on another thread costs no copy here.
-    void insert(const QString &text, Edit kind = Edit::Other, QString roomy = {});
+    void insert(const CompactText &text, Edit kind = Edit::Other, CompactText roomy = {});
     // A copy of `text` with room to spare for at least `needed` units, as the text
     // is kept; made on any thread.
-    [[nodiscard]] static QString withRoom(QStringView text, qsizetype needed = 0);
+    [[nodiscard]] static CompactText withRoom(TextSpan text, qsizetype needed = 0) {
+        return CompactText::withRoom(text, needed, text.isWide());
+    }
     void removeSelection();
     // Removes the selection or, without one, from the caret to `position`.
     void removeTo(qsizetype position, Edit kind = Edit::Other);
@@ -103,11 +106,11 @@ public:
 private:
     struct Step {
         qsizetype position;
-        QString removed;
-        QString inserted;
+        CompactText removed;
+        CompactText inserted;
         TextCaret caretBefore;
     };
-    void apply(Step step, Edit kind, QString roomy = {});
+    void apply(Step step, Edit kind, CompactText roomy = {});
     // Whether `step` of `kind` goes into the step before it, `last`.
     [[nodiscard]] bool joins(const Step &last, const Step &step, Edit kind) const;
     [[nodiscard]] static qsizetype unitsOf(const Step &step) {
@@ -115,20 +118,14 @@ private:
     }
     // Replaces `removed` at `position` by `inserted`, or, given `roomy`, the whole
     // text by it.
-    void replace(qsizetype position, const QString &removed, const QString &inserted,
-                 QString roomy = {});
-    // Before a change of the size by `growth`: the text detached, and copied with
-    // room to spare when it has none left.
-    void makeRoom(qsizetype growth);
-    // Replaces `removedUnits` units at `position` by `inserted`, moving whichever
-    // side of the change is shorter.
-    void splice(qsizetype position, qsizetype removedUnits, QStringView inserted);
+    void replace(qsizetype position, const CompactText &removed, const CompactText &inserted,
+                 CompactText roomy = {});
     [[nodiscard]] bool isWordUnit(qsizetype position) const;
     [[nodiscard]] bool isLineBreakAt(qsizetype position) const;
     // A blank inside a line: any space but a line break.
     [[nodiscard]] bool isBlankAt(qsizetype position) const;
 
-    QString text_;
+    CompactText text_;
     TextCaret caret_;
     quint64 revision_ = 0;
     std::vector<Step> done_;

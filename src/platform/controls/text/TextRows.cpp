@@ -14,23 +14,40 @@ namespace platform {
 namespace {
 
 // The first unit in [from, to) that is not printable ASCII, or `to`; `lastBlank`
-// becomes the last blank before it. Eight units at a time where the processor can.
-qsizetype findUnprintable(const char16_t *units, qsizetype from, qsizetype to,
-                          qsizetype &lastBlank) {
+// becomes the last blank before it. Eight or sixteen units at a time where the
+// processor can.
+template <class Unit>
+qsizetype findUnprintable(const Unit *units, qsizetype from, qsizetype to, qsizetype &lastBlank) {
     qsizetype i = from;
 #if defined(__SSE2__)
-    const __m128i below = _mm_set1_epi16(0x20);
-    const __m128i above = _mm_set1_epi16(0x7e);
-    const __m128i blank = _mm_set1_epi16(' ');
-    for (; i + 8 <= to; i += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        // Signed comparisons: units from 0x8000 on count as below 0x20.
-        const __m128i outside =
-            _mm_or_si128(_mm_cmplt_epi16(eight, below), _mm_cmpgt_epi16(eight, above));
-        if (_mm_movemask_epi8(outside))
-            break;
-        if (const auto blanks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, blank))))
-            lastBlank = i + (31 - std::countl_zero(blanks)) / 2;
+    if constexpr (sizeof(Unit) == 2) {
+        const __m128i below = _mm_set1_epi16(0x20);
+        const __m128i above = _mm_set1_epi16(0x7e);
+        const __m128i blank = _mm_set1_epi16(' ');
+        for (; i + 8 <= to; i += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            // Signed comparisons: units from 0x8000 on count as below 0x20.
+            const __m128i outside =
+                _mm_or_si128(_mm_cmplt_epi16(eight, below), _mm_cmpgt_epi16(eight, above));
+            if (_mm_movemask_epi8(outside))
+                break;
+            if (const auto blanks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, blank))))
+                lastBlank = i + (31 - std::countl_zero(blanks)) / 2;
+        }
+    } else {
+        const __m128i below = _mm_set1_epi8(0x20);
+        const __m128i above = _mm_set1_epi8(0x7e);
+        const __m128i blank = _mm_set1_epi8(' ');
+        for (; i + 16 <= to; i += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            // Signed comparisons: bytes from 0x80 on count as below 0x20.
+            const __m128i outside =
+                _mm_or_si128(_mm_cmplt_epi8(sixteen, below), _mm_cmpgt_epi8(sixteen, above));
+            if (_mm_movemask_epi8(outside))
+                break;
+            if (const auto blanks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, blank))))
+                lastBlank = i + (31 - std::countl_zero(blanks));
+        }
     }
 #endif
     for (; i < to; ++i) {
@@ -49,12 +66,14 @@ TextRows::TextRows(CharacterWidths widths, qreal width)
     : widths_(std::move(widths))
     , width_(CharacterWidths::fromPixels(width)) {}
 
-qsizetype TextRows::nextAsciiRowStart(QStringView text, qsizetype start, bool &full) const {
+template <class Unit>
+qsizetype TextRows::nextAsciiRowStart(std::span<const Unit> text, qsizetype start,
+                                      bool &full) const {
     const CharacterWidths::Width advance = widths_.asciiAdvance();
     if (advance <= 0)
         return -1;
-    const char16_t *const units = text.utf16();
-    const qsizetype size = text.size();
+    const Unit *const units = text.data();
+    const auto size = qsizetype(text.size());
     // Tabs that open the row, as they open every line of an array.
     qsizetype first = start;
     CharacterWidths::Width indent = 0;
@@ -85,12 +104,13 @@ qsizetype TextRows::nextAsciiRowStart(QStringView text, qsizetype start, bool &f
     return lastBlank >= start ? lastBlank + 1 : overflow;
 }
 
-qsizetype TextRows::nextRowStart(QStringView text, qsizetype start, bool &full) const {
+template <class Unit>
+qsizetype TextRows::nextRowStart(std::span<const Unit> text, qsizetype start, bool &full) const {
     full = false;
     if (const qsizetype next = nextAsciiRowStart(text, start, full); next >= 0)
         return next;
-    const char16_t *const units = text.utf16();
-    const qsizetype size = text.size();
+    const Unit *const units = text.data();
+    const auto size = qsizetype(text.size());
     CharacterWidths::Width x = 0;
     qsizetype breakAfter = start;
     for (qsizetype i = start; i < size; ++i) {
@@ -104,8 +124,8 @@ qsizetype TextRows::nextRowStart(QStringView text, qsizetype start, bool &full) 
         }
         if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n')
             continue;
-        const bool pair =
-            QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]);
+        const bool pair = sizeof(Unit) == 2 && QChar::isHighSurrogate(c) && i + 1 < size &&
+                          QChar::isLowSurrogate(units[i + 1]);
         const CharacterWidths::Width advance =
             pair ? widths_.advance(c, units[i + 1]) : widths_.advance(c);
         if (x + advance > width_ && i > start)
@@ -117,11 +137,12 @@ qsizetype TextRows::nextRowStart(QStringView text, qsizetype start, bool &full) 
 }
 
 template <class Stop>
-qsizetype TextRows::wrapFrom(QStringView text, qsizetype start, std::vector<qsizetype> &rows,
+qsizetype TextRows::wrapFrom(TextSpan text, qsizetype start, std::vector<qsizetype> &rows,
                              Stop &&stop) const {
     for (;;) {
         bool full = false;
-        const qsizetype next = nextRowStart(text, start, full);
+        const qsizetype next =
+            text.visit([&](auto units) { return nextRowStart(units, start, full); });
         if (next == text.size()) {
             // A text that ends in a line break has an empty last row after it.
             if (next > start && text[next - 1] == u'\n') {
@@ -138,7 +159,7 @@ qsizetype TextRows::wrapFrom(QStringView text, qsizetype start, std::vector<qsiz
     }
 }
 
-void TextRows::wrap(QStringView text) {
+void TextRows::wrap(TextSpan text) {
     std::vector<qsizetype> rows{0};
     wrapFrom(text, 0, rows, [](qsizetype, bool) { return false; });
     starts_.swap(rows);
@@ -150,7 +171,7 @@ void TextRows::startWrap() {
     complete_ = false;
 }
 
-bool TextRows::wrapFurther(QStringView text, qsizetype rows) {
+bool TextRows::wrapFurther(TextSpan text, qsizetype rows) {
     const auto wanted = starts_.size() + static_cast<std::size_t>(rows);
     if (!complete_ && wanted > starts_.capacity()) {
         auto room = std::max(wanted, starts_.capacity() + starts_.capacity() / 2);
@@ -202,7 +223,7 @@ void TextRows::replaceEntries(std::size_t from, std::size_t to,
         starts_.insert(at, with.begin() + static_cast<qsizetype>(overlap), with.end());
 }
 
-void TextRows::update(QStringView text, qsizetype position, qsizetype removed, qsizetype inserted) {
+void TextRows::update(TextSpan text, qsizetype position, qsizetype removed, qsizetype inserted) {
     const qsizetype delta = inserted - removed;
     // The unit before the edit counts too: a CR before LF and a surrogate pair take
     // their width from the unit after them. The row before may take in what now
@@ -261,7 +282,7 @@ void TextRows::update(QStringView text, qsizetype position, qsizetype removed, q
     replaceEntries(static_cast<std::size_t>(first + 1), kept ? kept->from : known, fresh);
 }
 
-qsizetype TextRows::end(QStringView text, qsizetype row) const {
+qsizetype TextRows::end(TextSpan text, qsizetype row) const {
     const qsizetype start = this->start(row);
     qsizetype end = row + 1 < count() ? this->start(row + 1) : text.size();
     if (end > start && text[end - 1] == u'\n') {

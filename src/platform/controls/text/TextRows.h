@@ -13,8 +13,7 @@
 #pragma once
 
 #include "controls/text/CharacterWidths.h"
-
-#include <QStringView>
+#include "controls/text/CompactText.h"
 
 #include <optional>
 #include <vector>
@@ -26,22 +25,22 @@ public:
     TextRows(CharacterWidths widths, qreal width);
 
     // Wraps the whole of `text` anew.
-    void wrap(QStringView text);
+    void wrap(TextSpan text);
     // The same a slice at a time: starts anew, then wraps at most `rows` more rows
     // at each call, and says whether the whole text is wrapped. Until it is, the
     // last row known runs to the end of the text.
     void startWrap();
-    bool wrapFurther(QStringView text, qsizetype rows);
+    bool wrapFurther(TextSpan text, qsizetype rows);
     [[nodiscard]] bool complete() const { return complete_; }
     // After `removed` units at `position` were replaced by `inserted` ones, giving
     // `text`; the rows are complete. Throws std::bad_alloc and then keeps the rows
     // as they were.
-    void update(QStringView text, qsizetype position, qsizetype removed, qsizetype inserted);
+    void update(TextSpan text, qsizetype position, qsizetype removed, qsizetype inserted);
 
     [[nodiscard]] qsizetype count() const { return static_cast<qsizetype>(starts_.size()); }
     [[nodiscard]] qsizetype start(qsizetype row) const { return positionOf(starts_[row]); }
     // Where the row's shown text ends: before its line break (CR LF or LF).
-    [[nodiscard]] qsizetype end(QStringView text, qsizetype row) const;
+    [[nodiscard]] qsizetype end(TextSpan text, qsizetype row) const;
     // The row `position` is in; a position where a row wraps is in the later row.
     [[nodiscard]] qsizetype rowOf(qsizetype position) const;
     [[nodiscard]] const CharacterWidths &widths() const { return widths_; }
@@ -63,15 +62,19 @@ private:
 
     // Where the row that starts at `start` ends and the next one starts; `full` says
     // whether the row is full.
-    [[nodiscard]] qsizetype nextRowStart(QStringView text, qsizetype start, bool &full) const;
+    template <class Unit>
+    [[nodiscard]] qsizetype nextRowStart(std::span<const Unit> text, qsizetype start,
+                                         bool &full) const;
     // The same for a row of printable ASCII in a fixed-pitch font, which is most of
     // what a dump holds; -1 where the row is not one.
-    [[nodiscard]] qsizetype nextAsciiRowStart(QStringView text, qsizetype start, bool &full) const;
+    template <class Unit>
+    [[nodiscard]] qsizetype nextAsciiRowStart(std::span<const Unit> text, qsizetype start,
+                                              bool &full) const;
     // Appends the entries of the rows after the one at `start` to `rows`, until
     // `stop` says a row starting at a position is known; returns where that is, or
     // -1 at the end.
     template <class Stop>
-    qsizetype wrapFrom(QStringView text, qsizetype start, std::vector<qsizetype> &rows,
+    qsizetype wrapFrom(TextSpan text, qsizetype start, std::vector<qsizetype> &rows,
                        Stop &&stop) const;
     // After an edit that moved the text behind it by `delta`, where a new full row
     // ends at `start`, which starts an old row: the old rows from there that

@@ -102,7 +102,7 @@ bool isBackspace(const QKeyEvent *event) {
 }
 
 // Wraps `rows` further for one slice of time; true when they are complete.
-bool wrapForAWhile(TextRows &rows, QStringView text) {
+bool wrapForAWhile(TextRows &rows, TextSpan text) {
     QElapsedTimer clock;
     clock.start();
     while (!rows.wrapFurther(text, kRowsPerStep))
@@ -168,7 +168,7 @@ TextView::TextView(QWidget *parent)
     // The panel behind shows through; the text is drawn on it.
     viewport()->setAutoFillBackground(false);
     document_.setChangeObserver(
-        [this](qsizetype position, const QString &removed, const QString &inserted) {
+        [this](qsizetype position, const CompactText &removed, const CompactText &inserted) {
             if (position == 0 && inserted.size() == document_.size()) {
                 // A new text as a whole, as a paste over everything makes it: wrapped a
                 // slice at a time, as setText() wraps it.
@@ -201,8 +201,8 @@ void TextView::setReadOnly(bool readOnly) {
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
 }
 
-void TextView::setText(QString text) {
-    const QString before = QAccessible::isActive() ? this->text() : QString();
+void TextView::setText(CompactText text) {
+    const CompactText before = QAccessible::isActive() ? this->text() : CompactText();
     TextRows rows(latestRows().widths(), textWidth());
     rows.startWrap();
     const bool complete = wrapForAWhile(rows, text);
@@ -240,7 +240,7 @@ void TextView::replaceText(qsizetype from, qsizetype to, const QString &text) {
         return;
     edit([&] {
         document_.select(from, to);
-        document_.insert(text);
+        document_.insert(CompactText(text));
     });
 }
 
@@ -321,7 +321,7 @@ void TextView::updateScrollRange() {
 std::unique_ptr<QTextLayout> TextView::layOutRow(qsizetype row) const {
     const qsizetype start = rows_.start(row);
     const qsizetype end = std::min(rows_.end(text(), row), start + kLongestShownRow);
-    QString shown = text().mid(start, end - start);
+    QString shown = text().span().sliced(start, end - start).toString();
     for (QChar &c : shown)
         c = CharacterWidths::shownAs(c.unicode());
     auto layout = std::make_unique<QTextLayout>(shown, rowsFont_);
@@ -452,11 +452,12 @@ void TextView::announceChange() {
         announceText(change->position, change->removed, change->inserted);
 }
 
-void TextView::announceText(qsizetype position, const QString &removed, const QString &inserted) {
+void TextView::announceText(qsizetype position, const CompactText &removed,
+                            const CompactText &inserted) {
     if (!QAccessible::isActive())
         return;
-    const auto piece = [](const QString &text) {
-        return text.size() <= kLongestAnnouncement ? text : text.first(kLongestAnnouncement);
+    const auto piece = [](const CompactText &text) {
+        return text.span().first(std::min(text.size(), kLongestAnnouncement)).toString();
     };
     const int at = static_cast<int>(position);
     const auto announce = [this](QAccessibleTextCursorEvent &&event) {
@@ -554,8 +555,9 @@ void TextView::keyPressEvent(QKeyEvent *event) {
     else if (!readOnly_ && isBackspace(event))
         deleteBackward();
     else if (!readOnly_ && isTyping(event))
-        edit(
-            [this, typed = event->text()] { document_.insert(typed, TextDocument::Edit::Typing); });
+        edit([this, typed = CompactText(event->text())] {
+            document_.insert(typed, TextDocument::Edit::Typing);
+        });
     else
         // Typing into a read-only box and keys it has no use for go on to the
         // window (Alt+F4, say).
@@ -604,8 +606,8 @@ void TextView::cut() {
     const qsizetype to = document_.selectionEnd();
     std::shared_ptr<const ClipboardText> text;
     try {
-        text = std::make_shared<ClipboardText>(document_.text().sliced(from, to - from), 0,
-                                               to - from, document_.revision());
+        text = std::make_shared<ClipboardText>(document_.text().mid(from, to - from), 0, to - from,
+                                               document_.revision());
     } catch (const std::bad_alloc &) {
         showErrorBox(kCopyOutOfMemory);
         return;
@@ -628,18 +630,18 @@ void TextView::insertFrom(QClipboard::Mode mode) {
     const PasteTarget target{document_.revision(), document_.anchor(), document_.cursor()};
     SelectionOwner *const owner = SelectionOwner::instance();
     try {
-        if (owner && owner->fetch(mode, this, [this, target](const std::optional<QString> &pasted) {
+        if (owner &&
+            owner->fetch(mode, this, [this, target](const std::optional<CompactText> &pasted) {
                 insertPasted(pasted, target);
             }))
             return;
+        insertPasted(CompactText::narrowest(QGuiApplication::clipboard()->text(mode)), target);
     } catch (const std::bad_alloc &) {
         showErrorBox(kOutOfMemory);
-        return;
     }
-    insertPasted(QGuiApplication::clipboard()->text(mode), target);
 }
 
-void TextView::insertPasted(const std::optional<QString> &pasted, PasteTarget target) {
+void TextView::insertPasted(const std::optional<CompactText> &pasted, PasteTarget target) {
     if (!pasted) {
         showErrorBox(kClipboardBusyOnPaste);
         return;
@@ -658,7 +660,7 @@ void TextView::insertPasted(const std::optional<QString> &pasted, PasteTarget ta
     try {
         startApart("hexloom-paste",
                    [text = *pasted, viewer = QPointer<QObject>(this), this, target] {
-                       QString roomy;
+                       CompactText roomy;
                        try {
                            roomy = TextDocument::withRoom(text);
                        } catch (const std::bad_alloc &) {
@@ -674,7 +676,7 @@ void TextView::insertPasted(const std::optional<QString> &pasted, PasteTarget ta
     }
 }
 
-void TextView::insertAt(PasteTarget target, const QString &text, QString roomy) {
+void TextView::insertAt(PasteTarget target, const CompactText &text, CompactText roomy) {
     if (readOnly_)
         return;
     if (document_.revision() == target.revision)
@@ -706,7 +708,7 @@ void TextView::deleteWordForward() {
 }
 
 void TextView::insertLineBreak() {
-    edit([this] { document_.insert(QStringLiteral("\n")); });
+    edit([this] { document_.insert(CompactText(u"\n")); });
 }
 
 void TextView::undo() {
@@ -789,7 +791,7 @@ void TextView::inputMethodEvent(QInputMethodEvent *event) {
                 const qsizetype from = document_.cursor() + event->replacementStart();
                 document_.select(from, from + event->replacementLength());
             }
-            document_.insert(event->commitString(), TextDocument::Edit::Typing);
+            document_.insert(CompactText(event->commitString()), TextDocument::Edit::Typing);
         });
     }
     preedit_ = event->preeditString();
@@ -814,7 +816,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImHints:
         return int(Qt::ImhMultiLine);
     case Qt::ImSurroundingText:
-        return text().mid(rowStart, rows_.end(text(), row) - rowStart);
+        return text().span().sliced(rowStart, rows_.end(text(), row) - rowStart).toString();
     case Qt::ImCursorPosition:
         return int(document_.cursor() - rowStart);
     case Qt::ImAnchorPosition:

@@ -58,9 +58,10 @@ public:
 
     // The text exactly as it was given and edited. Shared, not copied: another
     // thread may keep it while the box goes on editing its own.
-    [[nodiscard]] const QString &text() const { return document_.text(); }
-    void setText(QString text);
-    void clear() { setText(QString()); }
+    [[nodiscard]] const CompactText &text() const { return document_.text(); }
+    void setText(CompactText text);
+    void setText(QStringView text) { setText(CompactText(text)); }
+    void clear() { setText(CompactText()); }
     [[nodiscard]] bool isEmpty() const { return text().isEmpty(); }
 
     [[nodiscard]] qsizetype cursorPosition() const { return document_.cursor(); }
@@ -128,8 +129,8 @@ private:
     // A replacement in the text, its texts shared with the document's history.
     struct Change {
         qsizetype position;
-        QString removed;
-        QString inserted;
+        CompactText removed;
+        CompactText inserted;
     };
 
     [[nodiscard]] std::unique_ptr<QTextLayout> layOutRow(qsizetype row) const;
@@ -161,8 +162,8 @@ private:
     // Pastes from `mode`. Where the owner reads the clipboard on a thread of its
     // own, and for a large text, the text goes in when it arrives.
     void insertFrom(QClipboard::Mode mode);
-    void insertPasted(const std::optional<QString> &pasted, PasteTarget target);
-    void insertAt(PasteTarget target, const QString &text, QString roomy = {});
+    void insertPasted(const std::optional<CompactText> &pasted, PasteTarget target);
+    void insertAt(PasteTarget target, const CompactText &text, CompactText roomy = {});
     // Copies the selection; says so and returns false when it cannot be held.
     bool copySelection();
     void deleteBackward();
@@ -188,7 +189,7 @@ private:
     // Tells assistive technology of the last change of the text, and of the caret and
     // the selection where they moved since they were last told.
     void announceChange();
-    void announceText(qsizetype position, const QString &removed, const QString &inserted);
+    void announceText(qsizetype position, const CompactText &removed, const CompactText &inserted);
     void announceCaret();
     void dragTo(QPoint point);
     [[nodiscard]] bool isTripleClick(QPoint point) const;

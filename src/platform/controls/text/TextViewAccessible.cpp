@@ -170,7 +170,7 @@ QString TextViewAccessible::text(int startOffset, int endOffset) const {
     const qsizetype start = std::clamp<qsizetype>(startOffset, 0, size);
     // -1 for the end, as AT-SPI asks for all of a text.
     const qsizetype end = endOffset < 0 ? size : std::clamp<qsizetype>(endOffset, start, size);
-    return view()->text().mid(start, end - start);
+    return view()->text().span().sliced(start, end - start).toString();
 }
 
 QString TextViewAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -191,8 +191,11 @@ QString TextViewAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
 QString TextViewAccessible::textNear(int offset, QAccessible::TextBoundaryType boundaryType,
                                      Side side, int *startOffset, int *endOffset) const {
     const TextDocument &document = view()->document();
-    const QString &text = document.text();
+    const TextSpan text = document.text();
     const qsizetype size = document.size();
+    const auto mid = [&](qsizetype position, qsizetype units) {
+        return text.sliced(position, units).toString();
+    };
     // Qt's conventions: -2 is the caret, -1 the end of the text.
     const qsizetype at = offset == -2 ? document.cursor() : offset == -1 ? size : offset;
     *startOffset = *endOffset = -1;
@@ -206,7 +209,7 @@ QString TextViewAccessible::textNear(int offset, QAccessible::TextBoundaryType b
     if (boundaryType == QAccessible::NoBoundary) {
         *startOffset = 0;
         *endOffset = static_cast<int>(size);
-        return text;
+        return text.toString();
     }
     if (boundaryType == QAccessible::LineBoundary ||
         boundaryType == QAccessible::ParagraphBoundary) {
@@ -222,7 +225,7 @@ QString TextViewAccessible::textNear(int offset, QAccessible::TextBoundaryType b
             range = range.end == size ? Range{size, size} : Range{range.end, around(range.end).end};
         *startOffset = static_cast<int>(range.start);
         *endOffset = static_cast<int>(range.end);
-        return text.mid(range.start, range.end - range.start);
+        return mid(range.start, range.end - range.start);
     }
 
     // Characters, words and sentences, in a piece around the offset.
@@ -233,14 +236,14 @@ QString TextViewAccessible::textNear(int offset, QAccessible::TextBoundaryType b
     Items items(boundaryType == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
                 : boundaryType == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
                                                             : QTextBoundaryFinder::Sentence,
-                text.mid(from, to - from));
+                mid(from, to - from));
     const qsizetype inPiece = at - from;
     const auto [start, end] = side == Side::Before ? items.before(inPiece)
                               : side == Side::At   ? items.at(inPiece)
                                                    : items.after(inPiece);
     *startOffset = static_cast<int>(from + start);
     *endOffset = static_cast<int>(from + end);
-    return text.mid(from + start, end - start);
+    return mid(from + start, end - start);
 }
 
 TextViewAccessible::Range TextViewAccessible::rowAround(qsizetype position) const {
@@ -254,7 +257,7 @@ TextViewAccessible::Range TextViewAccessible::rowAround(qsizetype position) cons
 }
 
 TextViewAccessible::Range TextViewAccessible::paragraphAround(qsizetype position) const {
-    const QStringView text(view()->text());
+    const TextSpan text = view()->text();
     const qsizetype from = std::max<qsizetype>(0, position - kLongestPiece);
     const qsizetype to = std::min(text.size(), position + kLongestPiece);
     const qsizetype before = text.sliced(from, position - from).lastIndexOf(u'\n');

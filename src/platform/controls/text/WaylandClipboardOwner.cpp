@@ -55,7 +55,7 @@ public:
 
 protected:
     // Qt's clipboard reads another program's text (see above).
-    [[nodiscard]] std::function<std::optional<QString>()>
+    [[nodiscard]] std::function<std::optional<CompactText>()>
     readerOfOthers(QClipboard::Mode) const override {
         return {};
     }

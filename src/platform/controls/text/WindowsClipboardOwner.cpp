@@ -3,8 +3,8 @@
 // when a reader asks (WM_RENDERFORMAT) or a moment later, on this thread: the UI
 // thread never renders a copy, and a copy made just before another need not be
 // written at all. A paste reads the clipboard on a thread of its own too.
-#include "controls/text/SelectionOwner.h"
 #include "controls/text/PlatformOwners.h"
+#include "controls/text/SelectionOwner.h"
 
 #include "threads/UiHandoff.h"
 
@@ -52,7 +52,7 @@ bool openClipboard(HWND owner) {
 // The text as the Windows clipboard carries it: UTF-16 with CR LF, ending in a NUL.
 HGLOBAL render(const ClipboardText &text) {
     const ClipboardText::Held held = text.held();
-    const QStringView source = held.text();
+    const TextSpan source = held.text();
     const qsizetype units = sizeWithCrLf(source) + 1;
     const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(units) * sizeof(char16_t));
     if (!memory)
@@ -65,18 +65,20 @@ HGLOBAL render(const ClipboardText &text) {
 
 // Another program's text, with LF for every CR LF as a paste takes it; nothing when
 // the clipboard stays held by another program or its text cannot be had.
-std::optional<QString> readClipboard() {
+std::optional<CompactText> readClipboard() {
     if (!openClipboard(nullptr))
         return std::nullopt;
-    std::optional<QString> text = QString();
+    std::optional<CompactText> text = CompactText();
     if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto *const units = static_cast<const char16_t *>(GlobalLock(data))) {
             // The text ends at its NUL, or at the end of its memory if it has none.
             const std::size_t room = GlobalSize(data) / sizeof(char16_t);
-            const std::size_t size =
-                std::find(units, units + room, u'\0') - units;
+            const std::size_t size = std::find(units, units + room, u'\0') - units;
             try {
-                *text = withLineFeeds(QStringView(units, qsizetype(size)));
+                QString folded(qsizetype(size), Qt::Uninitialized);
+                auto *const begin = reinterpret_cast<char16_t *>(folded.data());
+                folded.truncate(copyWithLineFeeds(std::span(units, size), 0, begin) - begin);
+                *text = CompactText::narrowest(std::move(folded));
             } catch (const std::bad_alloc &) {
                 text.reset();
             }
@@ -102,7 +104,7 @@ public:
     offered(QClipboard::Mode mode) const override;
 
 protected:
-    [[nodiscard]] std::function<std::optional<QString>()>
+    [[nodiscard]] std::function<std::optional<CompactText>()>
     readerOfOthers(QClipboard::Mode mode) const override {
         // Windows has no primary selection; Qt's clipboard answers for it.
         if (mode != QClipboard::Clipboard)
@@ -166,8 +168,8 @@ void WindowsClipboardOwner::run() {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kWindowClass;
     RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                        nullptr, instance, this);
+    const HWND window =
+        CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
     {
         const std::lock_guard lock(mutex_);
         window_ = window;

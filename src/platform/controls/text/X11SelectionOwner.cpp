@@ -2,8 +2,8 @@
 // by a thread of its own, as ICCCM lays out for a selection's owner. A large copy
 // goes to its reader a piece at a time (INCR), so the server is never kept long
 // by one request either.
-#include "controls/text/SelectionOwner.h"
 #include "controls/text/PlatformOwners.h"
+#include "controls/text/SelectionOwner.h"
 #include "controls/text/X11SelectionReader.h"
 
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ public:
 protected:
     // Read over a connection of the reader's own; what Qt's clipboard holds of
     // ours, Qt gives at once.
-    [[nodiscard]] std::function<std::optional<QString>()>
+    [[nodiscard]] std::function<std::optional<CompactText>()>
     readerOfOthers(QClipboard::Mode mode) const override {
         const QClipboard *clipboard = QGuiApplication::clipboard();
         if (mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection())

@@ -149,7 +149,7 @@ private:
 
 } // namespace
 
-std::optional<QString> readX11Selection(QClipboard::Mode mode) {
+std::optional<CompactText> readX11Selection(QClipboard::Mode mode) {
     int screenNumber = 0;
     const Connection connection(xcb_connect(nullptr, &screenNumber));
     if (xcb_connection_has_error(connection.get()))
@@ -181,7 +181,7 @@ std::optional<QString> readX11Selection(QClipboard::Mode mode) {
     if (!owner)
         return std::nullopt;
     if (owner->owner == XCB_WINDOW_NONE)
-        return QString();
+        return CompactText();
 
     // The window the owner writes to, told of each change to its properties.
     const xcb_window_t window = xcb_generate_id(connection.get());
@@ -207,10 +207,10 @@ std::optional<QString> readX11Selection(QClipboard::Mode mode) {
         if (!bytes)
             return std::nullopt;
         if (!bytes->isEmpty())
-            return target == XCB_ATOM_STRING ? QString::fromLatin1(*bytes)
-                                             : QString::fromUtf8(*bytes);
+            return target == XCB_ATOM_STRING ? CompactText::fromLatin1(*bytes)
+                                             : CompactText::fromUtf8(*bytes);
     }
-    return QString();
+    return CompactText();
 }
 
 } // namespace platform

@@ -4,8 +4,9 @@
 // selection owner's thread.
 #pragma once
 
+#include "controls/text/CompactText.h"
+
 #include <QClipboard>
-#include <QString>
 
 #include <optional>
 
@@ -13,6 +14,6 @@ namespace platform {
 
 // The text as its owner gives it: an empty text when the selection has no owner
 // or no text; nothing when the owner stops giving it or the server is gone.
-[[nodiscard]] std::optional<QString> readX11Selection(QClipboard::Mode mode);
+[[nodiscard]] std::optional<CompactText> readX11Selection(QClipboard::Mode mode);
 
 } // namespace platform
