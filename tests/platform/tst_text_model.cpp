@@ -668,7 +668,8 @@ private slots:
     }
 
     // The memory a text of N characters holds: N bytes at one byte a character and
-    // 2N at two, as given; once edited, an eighth of room at each end besides.
+    // 2N at two, as given; once edited, room at each end besides, an eighth of the
+    // text at most.
     void memoryHeldForAText() {
         constexpr qsizetype n = qsizetype(1) << 20;
         const qsizetype unit = wide_ ? 2 : 1;

@@ -41,7 +41,9 @@ void appendUnits(QString &text, TextSpan appended) {
 
 template <class Store> Store storeWithRoom(TextSpan text, qsizetype needed) {
     needed = std::max(needed, text.size());
-    const qsizetype room = std::max<qsizetype>(needed / 8, 64);
+    // An eighth of the text, up to a megabyte: a million keys before a copy of the
+    // whole text is made again, without a large text's room outweighing its rows.
+    const qsizetype room = std::clamp<qsizetype>(needed / 8, 64, qsizetype(1) << 20);
     Store roomy(room + needed + room + 1, Qt::Uninitialized);
     roomy.truncate(room);
     appendUnits(roomy, text);

@@ -136,9 +136,9 @@ qsizetype TextRows::nextRowStart(std::span<const Unit> text, qsizetype start, bo
     return size;
 }
 
-template <class Stop>
-qsizetype TextRows::wrapFrom(TextSpan text, qsizetype start, std::vector<qsizetype> &rows,
-                             Stop &&stop) const {
+template <class Entries, class Stop>
+qsizetype TextRows::wrapFrom(TextSpan text, qsizetype start, Entries &rows, Stop &&stop) const {
+    using Entry = typename Entries::value_type;
     for (;;) {
         bool full = false;
         const qsizetype next =
@@ -148,62 +148,87 @@ qsizetype TextRows::wrapFrom(TextSpan text, qsizetype start, std::vector<qsizety
             if (next > start && text[next - 1] == u'\n') {
                 if (stop(next, false))
                     return next;
-                rows.push_back(entry(next, false));
+                rows.push_back(Entry(entry(next, false)));
             }
             return -1;
         }
         if (stop(next, full))
             return next;
-        rows.push_back(entry(next, full));
+        rows.push_back(Entry(entry(next, full)));
         start = next;
     }
 }
 
+void TextRows::holdEntriesFor(qsizetype size) {
+    if (size <= kLongestTextOfShortEntries || std::holds_alternative<LongEntries>(starts_))
+        return;
+    const ShortEntries &short_ = std::get<ShortEntries>(starts_);
+    LongEntries long_(short_.begin(), short_.end());
+    long_.reserve(long_.size() + long_.size() / 2);
+    starts_ = std::move(long_);
+}
+
 void TextRows::wrap(TextSpan text) {
-    std::vector<qsizetype> rows{0};
-    wrapFrom(text, 0, rows, [](qsizetype, bool) { return false; });
-    starts_.swap(rows);
+    const auto wrapInto = [&](auto rows) {
+        wrapFrom(text, 0, rows, [](qsizetype, bool) { return false; });
+        starts_ = std::move(rows);
+    };
+    if (text.size() <= kLongestTextOfShortEntries)
+        wrapInto(ShortEntries{0});
+    else
+        wrapInto(LongEntries{0});
     complete_ = true;
 }
 
 void TextRows::startWrap() {
-    starts_.assign(1, 0);
+    starts_ = ShortEntries{0};
     complete_ = false;
 }
 
 bool TextRows::wrapFurther(TextSpan text, qsizetype rows) {
-    const auto wanted = starts_.size() + static_cast<std::size_t>(rows);
-    if (!complete_ && wanted > starts_.capacity()) {
-        auto room = std::max(wanted, starts_.capacity() + starts_.capacity() / 2);
-        // Once a thousand rows are known, room for all, as many as those foretell:
-        // growing by half later would copy hundreds of megabytes in one step.
-        if (const qsizetype reached = positionOf(starts_.back());
-            starts_.size() >= 1024 && reached > 0)
-            room = std::max(room, static_cast<std::size_t>(double(starts_.size()) * 1.25 *
-                                                           double(text.size()) / double(reached)));
-        starts_.reserve(room);
-    }
-    if (!complete_)
-        complete_ = wrapFrom(text, positionOf(starts_.back()), starts_,
-                             [&](qsizetype, bool) { return rows-- <= 0; }) < 0;
-    return complete_;
+    if (complete_)
+        return true;
+    holdEntriesFor(text.size());
+    return std::visit(
+        [&](auto &starts) {
+            const auto wanted = starts.size() + static_cast<std::size_t>(rows);
+            if (wanted > starts.capacity()) {
+                auto room = std::max(wanted, starts.capacity() + starts.capacity() / 2);
+                // Once a thousand rows are known, room for all, as many as those
+                // foretell: growing by half later would copy hundreds of megabytes in
+                // one step.
+                if (const qsizetype reached = positionOf(starts.back());
+                    starts.size() >= 1024 && reached > 0)
+                    room = std::max(room,
+                                    static_cast<std::size_t>(double(starts.size()) * 1.25 *
+                                                             double(text.size()) / double(reached)));
+                starts.reserve(room);
+            }
+            complete_ = wrapFrom(text, positionOf(starts.back()), starts,
+                                 [&](qsizetype, bool) { return rows-- <= 0; }) < 0;
+            return complete_;
+        },
+        starts_);
 }
 
-std::optional<TextRows::KeptRows> TextRows::keptFullRows(qsizetype start, qsizetype delta) const {
-    const auto at = std::lower_bound(starts_.begin(), starts_.end(), entry(start, false));
-    if (at == starts_.end() || positionOf(*at) != start)
+template <class Entries>
+std::optional<TextRows::KeptRows> TextRows::keptFullRows(const Entries &starts, qsizetype start,
+                                                         qsizetype delta) const {
+    using Entry = typename Entries::value_type;
+    const auto at = std::lower_bound(starts.begin(), starts.end(), Entry(entry(start, false)));
+    if (at == starts.end() || positionOf(*at) != start)
         return std::nullopt;
-    const auto k = static_cast<std::size_t>(at - starts_.begin());
+    const auto k = static_cast<std::size_t>(at - starts.begin());
     // The new rows from `start` on are made of the old text from `start - delta` on;
     // where that lies in full old rows, the new rows are full too, and as long
     // as the new rows fit in it.
     auto last = static_cast<std::size_t>(std::min(rowOf(start - delta), qsizetype(k)));
-    while (last + 1 < starts_.size() && followsFullRow(starts_[last + 1]))
+    while (last + 1 < starts.size() && followsFullRow(starts[last + 1]))
         ++last;
     if (last <= k)
         return std::nullopt;
     const qsizetype fullRow = std::max<CharacterWidths::Width>(1, width_ / widths_.asciiAdvance());
-    const qsizetype fitting = (positionOf(starts_[last]) + delta - start) / fullRow;
+    const qsizetype fitting = (positionOf(starts[last]) + delta - start) / fullRow;
     const std::size_t to =
         std::min(last, k + static_cast<std::size_t>(std::max<qsizetype>(0, fitting)));
     if (to <= k)
@@ -211,19 +236,28 @@ std::optional<TextRows::KeptRows> TextRows::keptFullRows(qsizetype start, qsizet
     return KeptRows{k, to};
 }
 
-void TextRows::replaceEntries(std::size_t from, std::size_t to,
+template <class Entries>
+void TextRows::replaceEntries(Entries &starts, std::size_t from, std::size_t to,
                               const std::vector<qsizetype> &with) {
-    const auto begin = starts_.begin();
+    const auto begin = starts.begin();
     const std::size_t replaced = to - from;
     const std::size_t overlap = std::min(replaced, with.size());
     const auto at = std::copy_n(with.begin(), overlap, begin + static_cast<qsizetype>(from));
     if (replaced > with.size())
-        starts_.erase(at, at + static_cast<qsizetype>(replaced - with.size()));
+        starts.erase(at, at + static_cast<qsizetype>(replaced - with.size()));
     else
-        starts_.insert(at, with.begin() + static_cast<qsizetype>(overlap), with.end());
+        starts.insert(at, with.begin() + static_cast<qsizetype>(overlap), with.end());
 }
 
 void TextRows::update(TextSpan text, qsizetype position, qsizetype removed, qsizetype inserted) {
+    holdEntriesFor(text.size());
+    std::visit([&](auto &starts) { update(starts, text, position, removed, inserted); }, starts_);
+}
+
+template <class Entries>
+void TextRows::update(Entries &starts, TextSpan text, qsizetype position, qsizetype removed,
+                      qsizetype inserted) {
+    using Entry = typename Entries::value_type;
     const qsizetype delta = inserted - removed;
     // The unit before the edit counts too: a CR before LF and a surrogate pair take
     // their width from the unit after them. The row before may take in what now
@@ -238,20 +272,20 @@ void TextRows::update(TextSpan text, qsizetype position, qsizetype removed, qsiz
     // moved: those are kept as they are, and rewrapping goes on after them.
     const qsizetype behind = position + std::max(inserted, removed);
     auto known =
-        static_cast<std::size_t>(std::lower_bound(starts_.begin() + first + 1, starts_.end(),
-                                                  entry(position + removed, false)) -
-                                 starts_.begin());
+        static_cast<std::size_t>(std::lower_bound(starts.begin() + first + 1, starts.end(),
+                                                  Entry(entry(position + removed, false))) -
+                                 starts.begin());
     std::optional<KeptRows> kept;
     bool metAfterFullRow = false;
     const auto meets = [&](qsizetype next, bool full) {
-        while (known < starts_.size() && positionOf(starts_[known]) + delta < next)
+        while (known < starts.size() && positionOf(starts[known]) + delta < next)
             ++known;
-        if (known < starts_.size() && positionOf(starts_[known]) + delta == next) {
+        if (known < starts.size() && positionOf(starts[known]) + delta == next) {
             metAfterFullRow = full;
             return true;
         }
         if (!kept && full && next >= behind && widths_.asciiAdvance() > 0) {
-            kept = keptFullRows(next, delta);
+            kept = keptFullRows(starts, next, delta);
             return kept.has_value();
         }
         return false;
@@ -261,25 +295,25 @@ void TextRows::update(TextSpan text, qsizetype position, qsizetype removed, qsiz
     qsizetype met = wrapFrom(text, start(first), fresh, meets);
     if (kept) {
         known = std::max(known, kept->to + 1);
-        met = wrapFrom(text, positionOf(starts_[kept->to]), freshAfterKept, meets);
+        met = wrapFrom(text, positionOf(starts[kept->to]), freshAfterKept, meets);
     }
     if (met < 0)
-        known = starts_.size();
+        known = starts.size();
 
-    if (const auto needed = starts_.size() + fresh.size() + freshAfterKept.size();
-        needed > starts_.capacity())
-        starts_.reserve(std::max(needed, starts_.capacity() + starts_.capacity() / 2));
+    if (const auto needed = starts.size() + fresh.size() + freshAfterKept.size();
+        needed > starts.capacity())
+        starts.reserve(std::max(needed, starts.capacity() + starts.capacity() / 2));
     // Nothing below allocates: the rows change only once all is in hand. The
     // changes go from the end back, so that the places before stay where they are.
-    for (std::size_t row = known; row < starts_.size(); ++row)
-        starts_[row] += 2 * delta;
-    if (known < starts_.size())
-        starts_[known] = entry(positionOf(starts_[known]), metAfterFullRow);
+    for (std::size_t row = known; row < starts.size(); ++row)
+        starts[row] = Entry(qsizetype(starts[row]) + 2 * delta);
+    if (known < starts.size())
+        starts[known] = Entry(entry(positionOf(starts[known]), metAfterFullRow));
     if (kept) {
-        replaceEntries(kept->to + 1, known, freshAfterKept);
-        starts_[kept->from] = entry(positionOf(starts_[kept->from]), true);
+        replaceEntries(starts, kept->to + 1, known, freshAfterKept);
+        starts[kept->from] = Entry(entry(positionOf(starts[kept->from]), true));
     }
-    replaceEntries(static_cast<std::size_t>(first + 1), kept ? kept->from : known, fresh);
+    replaceEntries(starts, static_cast<std::size_t>(first + 1), kept ? kept->from : known, fresh);
 }
 
 qsizetype TextRows::end(TextSpan text, qsizetype row) const {
@@ -294,8 +328,16 @@ qsizetype TextRows::end(TextSpan text, qsizetype row) const {
 }
 
 qsizetype TextRows::rowOf(qsizetype position) const {
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), entry(position, true));
-    return std::max<qsizetype>(0, after - starts_.begin() - 1);
+    if (position <= 0)
+        return 0;
+    return std::visit(
+        [position](const auto &starts) {
+            using Entry = typename std::decay_t<decltype(starts)>::value_type;
+            const auto after =
+                std::upper_bound(starts.begin(), starts.end(), Entry(entry(position, true)));
+            return std::max<qsizetype>(0, after - starts.begin() - 1);
+        },
+        starts_);
 }
 
 } // namespace platform

@@ -15,7 +15,9 @@
 #include "controls/text/CharacterWidths.h"
 #include "controls/text/CompactText.h"
 
+#include <cstdint>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -37,8 +39,12 @@ public:
     // as they were.
     void update(TextSpan text, qsizetype position, qsizetype removed, qsizetype inserted);
 
-    [[nodiscard]] qsizetype count() const { return static_cast<qsizetype>(starts_.size()); }
-    [[nodiscard]] qsizetype start(qsizetype row) const { return positionOf(starts_[row]); }
+    [[nodiscard]] qsizetype count() const {
+        return std::visit([](const auto &starts) { return qsizetype(starts.size()); }, starts_);
+    }
+    [[nodiscard]] qsizetype start(qsizetype row) const {
+        return std::visit([row](const auto &starts) { return positionOf(starts[row]); }, starts_);
+    }
     // Where the row's shown text ends: before its line break (CR LF or LF).
     [[nodiscard]] qsizetype end(TextSpan text, qsizetype row) const;
     // The row `position` is in; a position where a row wraps is in the later row.
@@ -54,6 +60,13 @@ private:
     }
     [[nodiscard]] static qsizetype positionOf(qsizetype entry) { return entry >> 1; }
     [[nodiscard]] static bool followsFullRow(qsizetype entry) { return entry & 1; }
+    // The entries take four bytes each for a text of up to this many units, and
+    // eight beyond: a text's rows then take half the memory they would.
+    static constexpr qsizetype kLongestTextOfShortEntries = (qsizetype(1) << 31) - 1;
+    using ShortEntries = std::vector<std::uint32_t>;
+    using LongEntries = std::vector<qsizetype>;
+    // The entries as wide as a text of `size` units needs; they widen, never narrow.
+    void holdEntriesFor(qsizetype size);
     // Old rows `from` to `to` whose starts hold after an edit.
     struct KeptRows {
         std::size_t from;
@@ -73,19 +86,25 @@ private:
     // Appends the entries of the rows after the one at `start` to `rows`, until
     // `stop` says a row starting at a position is known; returns where that is, or
     // -1 at the end.
-    template <class Stop>
-    qsizetype wrapFrom(TextSpan text, qsizetype start, std::vector<qsizetype> &rows,
-                       Stop &&stop) const;
+    template <class Entries, class Stop>
+    qsizetype wrapFrom(TextSpan text, qsizetype start, Entries &rows, Stop &&stop) const;
     // After an edit that moved the text behind it by `delta`, where a new full row
     // ends at `start`, which starts an old row: the old rows from there that
     // the new rows keep, if any.
-    [[nodiscard]] std::optional<KeptRows> keptFullRows(qsizetype start, qsizetype delta) const;
+    template <class Entries>
+    [[nodiscard]] std::optional<KeptRows> keptFullRows(const Entries &starts, qsizetype start,
+                                                       qsizetype delta) const;
     // Replaces entries [from, to) by `with`, in room already reserved.
-    void replaceEntries(std::size_t from, std::size_t to, const std::vector<qsizetype> &with);
+    template <class Entries>
+    static void replaceEntries(Entries &starts, std::size_t from, std::size_t to,
+                               const std::vector<qsizetype> &with);
+    template <class Entries>
+    void update(Entries &starts, TextSpan text, qsizetype position, qsizetype removed,
+                qsizetype inserted);
 
     CharacterWidths widths_;
     CharacterWidths::Width width_;
-    std::vector<qsizetype> starts_{0};
+    std::variant<ShortEntries, LongEntries> starts_{ShortEntries{0}};
     bool complete_ = true;
 };
 
