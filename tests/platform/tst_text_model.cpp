@@ -570,22 +570,23 @@ private slots:
                  qPrintable(QString::number(document.text().bytesHeld())));
     }
 
-    // The history drops its oldest steps past its budget, never the latest one.
+    // The history drops its oldest steps past its budget, never the latest one. A
+    // step done keeps the text it removed; what it inserted is the document's.
     void historyKeepsToItsBudget() {
         TextDocument document(100);
         for (const QChar c : {u'a', u'b', u'c'}) {
-            document.moveCursor(document.size());
+            document.selectAll();
             document.insert(held(QString(60, c)));
         }
         document.undo();
-        QCOMPARE(document.text().toString(), QString(60, u'a') + QString(60, u'b'));
+        QCOMPARE(document.text().toString(), QString(60, u'b'));
         QVERIFY(!document.canUndo());
         document.redo();
         document.selectAll();
         document.insert(held(QString(500, u'd')));
         QVERIFY(document.canUndo());
         document.undo();
-        QCOMPARE(document.text().size(), 180);
+        QCOMPARE(document.text().toString(), QString(60, u'c'));
     }
 
     // In a word longer than the longest a move or a double click scans, as a dump
@@ -680,8 +681,19 @@ private slots:
                  qPrintable(QString::number(document.text().bytesHeld())));
         document.moveCursor(n / 2);
         document.insert(held(QStringLiteral("0")), TextDocument::Edit::Typing);
-        QVERIFY2(document.text().bytesHeld() <= (n + n / 4 + 256) * unit,
-                 qPrintable(QString::number(document.text().bytesHeld())));
+        QVERIFY2(document.bytesHeld() <= (n + n / 4 + 256) * unit,
+                 qPrintable(QString::number(document.bytesHeld())));
+        // A paste over it is held once, by the text: its step keeps what it removed.
+        document.setText(held(QStringLiteral("old")));
+        document.selectAll();
+        const CompactText pasted = held(QString(n, u'b'));
+        document.insert(pasted, TextDocument::Edit::Other, TextDocument::withRoom(pasted));
+        QVERIFY2(document.bytesHeld() <= (n + n / 4 + 256) * unit,
+                 qPrintable(QString::number(document.bytesHeld())));
+        document.undo();
+        QCOMPARE(document.text().toString(), QStringLiteral("old"));
+        document.redo();
+        QCOMPARE(document.text(), pasted);
     }
 
     // A change the observer cannot take (memory ran out in the rows) is undone whole.

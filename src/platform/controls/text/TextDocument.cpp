@@ -36,6 +36,14 @@ void TextDocument::setText(CompactText text) {
     openRun_ = Edit::Other;
 }
 
+qsizetype TextDocument::bytesHeld() const {
+    qsizetype bytes = text_.bytesHeld();
+    for (const auto *steps : {&done_, &undone_})
+        for (const Step &step : *steps)
+            bytes += step.removed.bytesHeld() + step.inserted.bytesHeld();
+    return bytes;
+}
+
 QString TextDocument::selectedText() const {
     // A selection never ends inside a CR LF: no LF after it ends a CR of its own.
     return withLineFeeds(text_.span().sliced(selectionStart(), selectionEnd() - selectionStart()))
@@ -96,11 +104,11 @@ bool TextDocument::joins(const Step &last, const Step &step, Edit kind) const {
         return false;
     switch (kind) {
     case Edit::Typing:
-        return step.removed.isEmpty() && last.position + last.inserted.size() == step.position;
+        return step.removedUnits == 0 && last.position + last.insertedUnits == step.position;
     case Edit::Erasing:
         // Backspace erases just before the run, Delete where it is.
-        return step.inserted.isEmpty() && last.inserted.isEmpty() &&
-               (step.position + step.removed.size() == last.position ||
+        return step.insertedUnits == 0 && last.insertedUnits == 0 &&
+               (step.position + step.removedUnits == last.position ||
                 step.position == last.position);
     case Edit::Other:
         break;
@@ -119,7 +127,8 @@ void TextDocument::apply(Step step, Edit kind, CompactText roomy) {
         const Step &last = done_.back();
         if (kind == Edit::Typing)
             joined =
-                Step{last.position, last.removed, last.inserted + step.inserted, last.caretBefore};
+                Step{last.position,    last.removed,      {},
+                     last.caretBefore, last.removedUnits, last.insertedUnits + step.insertedUnits};
         else if (step.position < last.position)
             joined = Step{step.position, step.removed + last.removed, {}, last.caretBefore};
         else
@@ -128,7 +137,8 @@ void TextDocument::apply(Step step, Edit kind, CompactText roomy) {
         done_.reserve(done_.size() + 1);
     }
     replace(step.position, step.removed, step.inserted, std::move(roomy));
-    caret_.moveTo(step.position + step.inserted.size());
+    caret_.moveTo(step.position + step.insertedUnits);
+    step.inserted = CompactText();
     historyUnits_ += unitsOf(step);
     if (joined)
         done_.back() = std::move(*joined);
@@ -178,8 +188,14 @@ void TextDocument::undo() {
         return;
     undone_.reserve(undone_.size() + 1);
     Step &step = done_.back();
-    replace(step.position, step.inserted, step.removed);
+    // Over the whole text, the text taken back is the document's own, shared.
+    const bool whole = step.position == 0 && step.insertedUnits == size();
+    CompactText inserted = text_.mid(step.position, step.insertedUnits);
+    replace(step.position, inserted, step.removed, whole ? withRoom(step.removed) : CompactText());
     caret_.select(step.caretBefore.anchor(), step.caretBefore.position());
+    historyUnits_ += inserted.size() - step.removed.size();
+    step.inserted = std::move(inserted);
+    step.removed = CompactText();
     undone_.push_back(std::move(step));
     done_.pop_back();
     openRun_ = Edit::Other;
@@ -190,8 +206,13 @@ void TextDocument::redo() {
         return;
     done_.reserve(done_.size() + 1);
     Step &step = undone_.back();
-    replace(step.position, step.removed, step.inserted);
-    caret_.moveTo(step.position + step.inserted.size());
+    const bool whole = step.position == 0 && step.removedUnits == size();
+    CompactText removed = text_.mid(step.position, step.removedUnits);
+    replace(step.position, removed, step.inserted, whole ? withRoom(step.inserted) : CompactText());
+    caret_.moveTo(step.position + step.insertedUnits);
+    historyUnits_ += removed.size() - step.inserted.size();
+    step.removed = std::move(removed);
+    step.inserted = CompactText();
     done_.push_back(std::move(step));
     undone_.pop_back();
     openRun_ = Edit::Other;

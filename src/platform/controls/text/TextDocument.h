@@ -48,6 +48,8 @@ public:
     // Counts the changes of the text, so that what was made of one text can tell
     // whether it still holds.
     [[nodiscard]] quint64 revision() const { return revision_; }
+    // The memory the text and its history hold.
+    [[nodiscard]] qsizetype bytesHeld() const;
     // A new text, caret at its start, history forgotten.
     void setText(CompactText text);
 
@@ -104,11 +106,17 @@ public:
     [[nodiscard]] qsizetype snapped(qsizetype position) const;
 
 private:
+    // A replacement, and a step of the history. Of its two texts, a step kept keeps
+    // only the one that is not in the document: done, what it removed; undone, what
+    // it inserted. The other is taken from the document when the step is undone or
+    // done again, so that a paste of many megabytes is held once, by the document.
     struct Step {
         qsizetype position;
         CompactText removed;
         CompactText inserted;
         TextCaret caretBefore;
+        qsizetype removedUnits = removed.size();
+        qsizetype insertedUnits = inserted.size();
     };
     void apply(Step step, Edit kind, CompactText roomy = {});
     // Whether `step` of `kind` goes into the step before it, `last`.

@@ -199,9 +199,9 @@ bool TextRows::wrapFurther(TextSpan text, qsizetype rows) {
                 // one step.
                 if (const qsizetype reached = positionOf(starts.back());
                     starts.size() >= 1024 && reached > 0)
-                    room = std::max(room,
-                                    static_cast<std::size_t>(double(starts.size()) * 1.25 *
-                                                             double(text.size()) / double(reached)));
+                    room = std::max(room, static_cast<std::size_t>(double(starts.size()) * 1.25 *
+                                                                   double(text.size()) /
+                                                                   double(reached)));
                 starts.reserve(room);
             }
             complete_ = wrapFrom(text, positionOf(starts.back()), starts,
