@@ -43,8 +43,11 @@ copied_back() {
     press "$1"
     xdotool key ctrl+a ctrl+c
     # Until a paste has arrived the box's copy changes nothing, and the other
-    # program, which offers no TIMESTAMP, still holds the clipboard.
-    xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx TIMESTAMP || return 1
+    # program, which offers no TIMESTAMP, still holds the clipboard. xclip, busy
+    # handing the paste a piece at a time, drops a request that comes meanwhile:
+    # it is asked again.
+    timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx TIMESTAMP ||
+        return 1
     read_clipboard got && same "$2" got
 }
 reads_back() { wait_for 300 copied_back "$1" "$2"; }
