@@ -13,7 +13,7 @@ namespace {
 
 // A '*' may stand for gigabytes, which the tool streams but this target would
 // have to hold: such a text is read only up to here.
-constexpr std::size_t kMostBytesKept = 16 << 20;
+constexpr std::size_t kMostBytesKept = 1 << 20;
 struct TooManyBytes {};
 
 struct Read {
