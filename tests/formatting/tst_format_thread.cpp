@@ -122,13 +122,15 @@ private slots:
     // an edit of the input does not change the run, and a new line length counts
     // from the next separator on, with separators still counted from the start.
     void changesDuringARun() {
-        // Long enough for the run to go on well after its start reaches the UI thread.
-        QString dump;
-        const int pairs = 4'000'000;
-        for (int i = 0; i < pairs; ++i)
-            dump += QStringLiteral("%1").arg(i % 256, 2, 16, QLatin1Char('0')) +
-                    (i % 32 == 31 ? u'\n' : u' ');
-        input->setText(dump);
+        // Long enough for the run to go on well after its start reaches the UI thread,
+        // at one byte a character too.
+        QString someLines;
+        const int linePairs = 1 << 20;
+        for (int i = 0; i < linePairs; ++i)
+            someLines += QStringLiteral("%1").arg(i % 256, 2, 16, QLatin1Char('0')) +
+                         (i % 32 == 31 ? u'\n' : u' ');
+        const int pairs = 16 * linePairs;
+        input->setText(someLines.repeated(pairs / linePairs));
         bool changed = false;
         bool pressDuringRunIgnored = false;
         connect(button, &platform::SkinButton::captionChanged, this, [&](const QString &caption) {
