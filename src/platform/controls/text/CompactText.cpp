@@ -137,7 +137,11 @@ CompactText CompactText::fromLatin1(QByteArray latin1) {
 }
 
 CompactText CompactText::narrowest(QString text) {
-    return QtPrivate::isLatin1(text) ? fromLatin1(text.toLatin1()) : fromUtf16(std::move(text));
+    return fromUtf16(std::move(text)).narrowed();
+}
+
+CompactText CompactText::narrowed() const {
+    return wide_ && QtPrivate::isLatin1(utf16_) ? fromLatin1(utf16_.toLatin1()) : *this;
 }
 
 CompactText CompactText::fromUtf16(QString utf16) {

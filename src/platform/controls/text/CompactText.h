@@ -110,6 +110,8 @@ public:
     operator TextSpan() const { return span(); }
     // A copy of the units from `position` on, at this text's width.
     [[nodiscard]] CompactText mid(qsizetype position, qsizetype size) const;
+    // At one byte a character where every one fits, else this text itself, shared.
+    [[nodiscard]] CompactText narrowed() const;
     [[nodiscard]] QString toString() const { return span().toString(); }
     // The memory the text holds, room to spare included.
     [[nodiscard]] qsizetype bytesHeld() const {

@@ -635,7 +635,7 @@ void TextView::insertFrom(QClipboard::Mode mode) {
                 insertPasted(pasted, target);
             }))
             return;
-        insertPasted(CompactText::narrowest(QGuiApplication::clipboard()->text(mode)), target);
+        insertPasted(CompactText::fromUtf16(QGuiApplication::clipboard()->text(mode)), target);
     } catch (const std::bad_alloc &) {
         showErrorBox(kOutOfMemory);
     }
@@ -652,16 +652,19 @@ void TextView::insertPasted(const std::optional<CompactText> &pasted, PasteTarge
                                   std::min(target.anchor, target.cursor) == 0 &&
                                   std::max(target.anchor, target.cursor) == document_.size();
     if (pasted->size() < kLargePaste || !overTheWholeText) {
-        insertAt(target, *pasted);
+        insertAt(target, pasted->narrowed());
         return;
     }
-    // The text as the box keeps it is made on a thread of its own: a paste of
-    // hundreds of megabytes over the whole text then copies nothing on this one.
+    // The text as the box keeps it, at one byte a character where it can be, is made
+    // on a thread of its own: a paste of hundreds of megabytes over the whole text
+    // then copies nothing on this one.
     try {
         startApart("hexloom-paste",
-                   [text = *pasted, viewer = QPointer<QObject>(this), this, target] {
+                   [pasted = *pasted, viewer = QPointer<QObject>(this), this, target] {
+                       CompactText text = pasted;
                        CompactText roomy;
                        try {
+                           text = pasted.narrowed();
                            roomy = TextDocument::withRoom(text);
                        } catch (const std::bad_alloc &) {
                            // The box then copies the text itself, and says if it cannot.
